@@ -1,0 +1,89 @@
+// A modal dialog realised with Qt: the window and controls of a template,
+// timers with fixed ids, paint, close, OK and Cancel, and a modal run that
+// ends only when the dialog is ended or its window destroyed.
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/DialogTemplate.h"
+
+class QEventLoop;
+
+namespace platform {
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+class Dialog : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Dialog(const DialogTemplate& dialogTemplate);
+    ~Dialog() override;
+
+    // Creates the window from the template, runs OnInitDialog, shows the
+    // window and dispatches events until EndDialog or DestroyWindow. Returns
+    // the code given to EndDialog, or -1 when the window was destroyed.
+    int DoModal();
+
+    // Ends the modal run with the code once the current handler has returned.
+    void EndDialog(int result);
+    // Destroys the window: timers stop, the window goes, the modal run ends.
+    void DestroyWindow();
+    bool IsWindowCreated() const { return m_created; }
+    bool IsWindowDestroyed() const { return m_destroyed; }
+
+    void ShowWindow(bool show);
+    bool IsIconic() const;
+    bool IsWindowEnabled() const { return isEnabled(); }
+    void SetWindowText(const QString& text);
+    QString GetWindowText() const { return windowTitle(); }
+
+    // The child control created for a template id, or null.
+    QWidget* GetDlgItem(int id) const { return m_items.value(id); }
+
+    // Starts (or restarts) a precise timer whose ticks reach OnTimer(id).
+    bool SetTimer(unsigned id, unsigned periodMs);
+    void KillTimer(unsigned id);
+
+    // Sends OK or Cancel as the keyboard would (OnOK / OnCancel).
+    void RaiseOk() { OnOK(); }
+    void RaiseCancel() { OnCancel(); }
+
+protected:
+    // Message handlers; the base versions do the window system's default.
+    virtual bool OnInitDialog();      // runs DoDataExchange; true gives focus to the first tab stop
+    virtual void DoDataExchange() {}  // binds control objects to their widgets
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    virtual void OnClose() { OnCancel(); }  // the default handling of a close request
+    virtual void OnTimer(unsigned /*id*/) {}
+    // Runs inside the window's paint event, after Qt filled the background.
+    virtual void OnPaint() {}
+
+    // Lets a dialog realise a template control with a widget of its own kind.
+    virtual QWidget* CreateControlWidget(const ControlTemplate& control, QWidget* parent);
+
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateFromTemplate();
+
+    const DialogTemplate& m_template;
+    QHash<int, QWidget*> m_items;
+    QWidget* m_firstTabStop = nullptr;
+    QHash<int, unsigned> m_timerIds;  // Qt's timer id -> the dialog's timer id
+    QPointer<QEventLoop> m_loop;
+    int m_result = -1;
+    bool m_ended = false;
+    bool m_created = false;
+    bool m_destroyed = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// A dialog described as data: its frame, caption, font and controls, with
+// positions and sizes in dialog units. platform::Dialog realises it with Qt.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+enum class ControlKind { Static, Edit, Button };
+
+// Style bits of the template that the realisation looks at.
+namespace style {
+inline constexpr uint32_t kTabStop = 0x00010000;      // WS_TABSTOP
+inline constexpr uint32_t kEditReadOnly = 0x00000800; // ES_READONLY
+inline constexpr uint32_t kMinimizeBox = 0x00020000;  // WS_MINIMIZEBOX
+inline constexpr uint32_t kMaximizeBox = 0x00010000;  // WS_MAXIMIZEBOX (same bit as kTabStop on a frame)
+inline constexpr uint32_t kThickFrame = 0x00040000;   // WS_THICKFRAME
+inline constexpr uint32_t kVisible = 0x10000000;      // WS_VISIBLE
+}  // namespace style
+
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
+
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    const char* text;
+    DialogRect rect;
+    uint32_t style;
+    uint32_t exStyle;
+};
+
+struct DialogTemplate {
+    int id;
+    DialogRect rect;
+    uint32_t style;
+    uint32_t exStyle;
+    const char* caption;
+    int fontPointSize;
+    const char* fontFace;
+    std::span<const ControlTemplate> controls;  // template order, which is the tab order
+};
+
+}  // namespace platform

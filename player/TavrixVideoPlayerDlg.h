@@ -1,0 +1,136 @@
+// The player record: the one window of the player with every handle of the
+// media pipeline and the video output, the transport flags, the two locks,
+// the frame queue and the window's controls. Everything runs on its thread.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "media/FrameQueue.h"
+#include "platform/Control.h"
+#include "platform/CriticalSection.h"
+#include "platform/Dialog.h"
+#include "player/ButtonTable.h"
+#include "player/TavrixStatic.h"
+
+struct AVFormatContext;
+struct AVStream;
+struct AVCodecContext;
+struct AVPacket;
+
+class CTavrixVideoPlayerDlgAutoProxy;
+
+namespace video {
+class Device;
+class DeviceContext;
+class SwapChain;
+class RenderTargetView;
+class AudioDevice;
+}  // namespace video
+
+class CTavrixVideoPlayerDlg : public platform::Dialog {
+    Q_OBJECT
+
+public:
+    CTavrixVideoPlayerDlg();
+    ~CTavrixVideoPlayerDlg() override;
+
+    // Transport commands, pumps and checks. None takes an argument; outcomes
+    // travel through SetStatus and GetLastResult.
+    virtual void SelectFile();
+    virtual void Play();
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+    virtual void Exit();
+    virtual void ReadPacket();
+    virtual void ReceiveFrame();
+    virtual void CheckMemory();
+    virtual bool GetLastResult();
+
+    // Media opening and closing.
+    void OpenMedia();
+    void CloseMedia();
+    void ClearFrameQueue();
+    // Video output.
+    void CreateVideoOutput();
+    void OpenAudioDevice();
+    void ReleaseVideoOutput();
+    void ReleaseAudioDevice();
+    void RenderFrame();
+
+    // The one reporting path: the status line and the last result.
+    void SetStatus(const char16_t* text, bool result);
+
+    // The decoder's pixel-format callback: planar YUV 4:2:0 only.
+    static AVPixelFormat SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats);
+
+    // Button handlers.
+    void OnBnClickedOpen();
+    void OnBnClickedPlay();
+    void OnBnClickedPause();
+    void OnBnClickedResume();
+    void OnBnClickedStop();
+    void OnBnClickedExit();
+
+    // Message handlers (public so that tests can drive a tick or a command
+    // exactly as the window system would).
+    bool OnInitDialog() override;
+    void DoDataExchange() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnClose() override;
+    void OnTimer(unsigned id) override;
+    void OnPaint() override;
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
+
+protected:
+    QWidget* CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent) override;
+
+public:
+    // The record, in declaration order.
+    CTavrixVideoPlayerDlgAutoProxy* m_pAutoProxy = nullptr;
+    QIcon m_hIcon;
+    video::Device* m_pDevice = nullptr;
+    video::DeviceContext* m_pDeviceContext = nullptr;
+    video::SwapChain* m_pSwapChain = nullptr;
+    video::RenderTargetView* m_pRenderTargetView = nullptr;
+    video::AudioDevice* m_pDirectSound = nullptr;
+    QString m_strFilePath;
+    AVFormatContext* m_pFormatContext = nullptr;
+    bool m_bLastResult = true;
+    int m_nVideoStreamIndex = 0;
+    AVStream* m_pVideoStream = nullptr;
+    AVCodecContext* m_pCodecContext = nullptr;
+    FrameQueue m_frameQueue;
+    bool m_bReadingPacket = false;
+    bool m_bPaused = true;
+    bool m_bStopped = true;
+    bool m_bLowMemory = false;
+    platform::CriticalSection m_stateLock;
+    platform::CriticalSection m_frameLock;
+    platform::Edit m_editFilePath;
+    TavrixStatic m_videoView;
+    platform::Static m_staticStatus;
+    platform::Button m_btnOpen;
+    platform::Button m_btnPlay;
+    platform::Button m_btnPause;
+    platform::Button m_btnResume;
+    platform::Button m_btnStop;
+    platform::Button m_btnExit;
+
+private:
+    // Releases audio device, video surface, queued frames and media, under
+    // the frame lock; every step leaves its fields null, so it may repeat.
+    void ReleasePlayback();
+    // The teardown's last step: true when the window was only hidden.
+    bool HideWhileAttached();
+    void SendToDecoder(const AVPacket* packet);
+    void SetButtons(ButtonRow row);
+    void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), ButtonRow row);
+    void ConnectButtons();
+};

@@ -1,0 +1,8 @@
+// The string table.
+#pragma once
+
+#include "res/Resource.h"
+
+// IDP_OLE_INIT_FAILED: shown when the automation bus cannot be reached.
+inline constexpr char16_t kOleInitFailed[] =
+    u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.";

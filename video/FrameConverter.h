@@ -1,0 +1,36 @@
+// Conversion of one planar YUV 4:2:0 picture into an RGBA picture fitted into a
+// target size with black margins. Pure code: no Qt, no OpenGL, no FFmpeg.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// Packed rows of 4-byte pixels, bytes R, G, B, A, top row first, no row gap.
+struct RgbaPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::unique_ptr<uint8_t[]> pixels;  // width * height * 4 bytes
+};
+
+// The source picture as a decoder hands it over: three planes with their
+// signed line sizes (distance in bytes from one row start to the next).
+struct YuvSource {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const uint8_t* y = nullptr;
+    int yLineSize = 0;
+    const uint8_t* u = nullptr;
+    int uLineSize = 0;
+    const uint8_t* v = nullptr;
+    int vLineSize = 0;
+};
+
+// True when the converter takes these arguments: every size non-zero, the
+// source at least as large as the target in both directions, all planes set.
+bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
+
+// Builds the fitted picture of targetWidth x targetHeight. Expects arguments
+// that AcceptsConversion approved. Yields nothing when memory runs out.
+std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth,
+                                              uint32_t targetHeight);

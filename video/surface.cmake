@@ -1,0 +1,1 @@
+target_sources(tavrix_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VideoOutput.cpp)
