@@ -109,16 +109,26 @@ bool Dialog::OnInitDialog()
     return true;
 }
 
-int Dialog::DoModal()
+bool Dialog::Create()
 {
     if (m_created)
-        return -1;
+        return false;
     CreateFromTemplate();
     const bool focusFirst = OnInitDialog();
     if (!m_ended && !m_destroyed) {
         show();
         if (focusFirst && m_firstTabStop)
             m_firstTabStop->setFocus(Qt::OtherFocusReason);
+    }
+    return focusFirst;
+}
+
+int Dialog::DoModal()
+{
+    if (m_created)
+        return -1;
+    Create();
+    if (!m_ended && !m_destroyed) {
         QEventLoop loop;
         m_loop = &loop;
         loop.exec(QEventLoop::DialogExec);

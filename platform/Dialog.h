@@ -29,6 +29,14 @@ public:
     // the code given to EndDialog, or -1 when the window was destroyed.
     int DoModal();
 
+    // Creates the window from the template and runs OnInitDialog without a
+    // modal run of its own (for a window driven by an outer event loop).
+    // Returns OnInitDialog's answer.
+    bool Create();
+    // The code the dialog ended with, or -1 while it has not ended.
+    int ModalResult() const { return m_result; }
+    bool IsEnded() const { return m_ended; }
+
     // Ends the modal run with the code once the current handler has returned.
     void EndDialog(int result);
     // Destroys the window: timers stop, the window goes, the modal run ends.

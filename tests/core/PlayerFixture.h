@@ -1,0 +1,114 @@
+// A real player window for tests: created from its template, shown on the
+// test's Qt platform, with the memory reading under the test's control.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QString>
+#include <QTest>
+#include <memory>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include "platform/MemoryStatus.h"
+#include "player/TavrixVideoPlayerDlg.h"
+#include "tests/support/QtTestHelpers.h"
+#include "tests/support/StatusSpy.h"
+
+#ifndef TAVRIX_TEST_MEDIA_DIR
+#error "TAVRIX_TEST_MEDIA_DIR must name the folder of the generated fixtures"
+#endif
+
+namespace testsupport {
+
+inline QString MediaPath(const char* name)
+{
+    return QDir(QStringLiteral(TAVRIX_TEST_MEDIA_DIR)).filePath(QString::fromUtf8(name));
+}
+
+// The folder of real-world samples beside the project, or empty when absent.
+inline QString SharedMediaDir()
+{
+    const QDir dir(QStringLiteral(TAVRIX_SOURCE_DIR "/../shared/media"));
+    return dir.exists() ? dir.absolutePath() : QString();
+}
+
+class PlayerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Plenty of memory unless a test says otherwise.
+        platform::SetMemoryStatusQuery([](platform::MemoryStatus& status) {
+            status.totalPhys = 8ull << 30;
+            status.availPhys = 4ull << 30;
+            return true;
+        });
+        dlg = std::make_unique<CTavrixVideoPlayerDlg>();
+        dlg->Create();
+        spy = std::make_unique<StatusSpy>(dlg->m_staticStatus.Widget());
+    }
+
+    void TearDown() override
+    {
+        spy.reset();
+        dlg.reset();
+        platform::SetMemoryStatusQuery({});
+    }
+
+    QString Status() const { return dlg->m_staticStatus.GetWindowText(); }
+
+    void Click(platform::Button& button)
+    {
+        auto* widget = qobject_cast<QAbstractButton*>(button.Widget());
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    // Open + choose the file + Play, through real clicks.
+    void OpenAndPlay(const QString& path)
+    {
+        AnswerNextFileChooser(path);
+        Click(dlg->m_btnOpen);
+        Click(dlg->m_btnPlay);
+    }
+
+    // Chooses and opens a file without the chooser, as Open + Play would.
+    void OpenDirectly(const QString& path)
+    {
+        dlg->m_strFilePath = path;
+        dlg->Play();
+    }
+
+    // Buttons as Open, Play, Pause, Resume, Stop, Exit.
+    ButtonStates Buttons() const
+    {
+        return {dlg->m_btnOpen.IsWindowEnabled(), dlg->m_btnPlay.IsWindowEnabled(),
+                dlg->m_btnPause.IsWindowEnabled(), dlg->m_btnResume.IsWindowEnabled(),
+                dlg->m_btnStop.IsWindowEnabled(), dlg->m_btnExit.IsWindowEnabled()};
+    }
+
+    // Runs both pumps by hand, in turns, until the decoder has nothing more
+    // for the frame pump (or the turn limit is reached). Returns the turns.
+    int PumpUntilDrained(int maxTurns = 100000)
+    {
+        int turns = 0;
+        int idle = 0;
+        while (turns < maxTurns && idle < 64) {
+            const uint64_t before = dlg->m_frameQueue.Size();
+            dlg->ReadPacket();
+            dlg->ReceiveFrame();
+            idle = dlg->m_frameQueue.Size() == before ? idle + 1 : 0;
+            ++turns;
+        }
+        return turns;
+    }
+
+    std::unique_ptr<CTavrixVideoPlayerDlg> dlg;
+    std::unique_ptr<StatusSpy> spy;
+};
+
+}  // namespace testsupport
