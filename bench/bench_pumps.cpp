@@ -6,9 +6,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 
 #include "platform/MemoryStatus.h"
@@ -34,17 +41,39 @@ const std::string& Clip()
     return path;
 }
 
-void BM_PlainDecodeLoop(benchmark::State& state)
+// The plain loop does the pumps' job: it keeps every decoded frame, as the
+// frame queue does, so that both pay the same for the memory the frames take.
+// With keepFrames false it recycles each frame's buffer at once instead.
+void PlainDecodeLoop(benchmark::State& state, bool keepFrames)
 {
     int64_t frames = 0;
     for (auto _ : state) {
-        const bool decoded = !Clip().empty() && testsupport::DecodeAllFrames(Clip(), [&frames](const AVFrame&) { ++frames; });
+        std::vector<AVFrame*> kept;
+        const bool decoded = !Clip().empty() && testsupport::DecodeAllFrames(Clip(), [&](const AVFrame& frame) {
+            ++frames;
+            if (keepFrames)
+                kept.push_back(av_frame_clone(&frame));
+        });
+        state.PauseTiming();
+        for (AVFrame*& frame : kept)
+            av_frame_free(&frame);
+        state.ResumeTiming();
         if (!decoded) {
             state.SkipWithError("no 1080p clip");
             return;
         }
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainDecodeLoop(benchmark::State& state)
+{
+    PlainDecodeLoop(state, true);
+}
+
+void BM_PlainDecodeLoopRecyclingFrames(benchmark::State& state)
+{
+    PlainDecodeLoop(state, false);
 }
 
 void BM_PlayerPumps(benchmark::State& state)
@@ -65,15 +94,21 @@ void BM_PlayerPumps(benchmark::State& state)
         clock.start();
         dlg.Play();
         dlg.m_bPaused = true;  // keep every frame in the queue
+        // Let the timers run until no frame has come for half a second.
         uint64_t last = 0;
         qint64 lastChange = clock.elapsed();
-        while (clock.elapsed() - lastChange < 500) {  // until no frame came for half a second
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             if (dlg.m_frameQueue.Size() != last) {
                 last = dlg.m_frameQueue.Size();
                 lastChange = clock.elapsed();
+            } else if (clock.elapsed() - lastChange > 500) {
+                loop.quit();
             }
-        }
+        });
+        watch.start(2);
+        loop.exec();
         const double elapsed = static_cast<double>(lastChange) / 1000.0;
         state.SetIterationTime(elapsed);
         seconds += elapsed;
@@ -85,7 +120,8 @@ void BM_PlayerPumps(benchmark::State& state)
     platform::SetMemoryStatusQuery({});
 }
 
-BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainDecodeLoopRecyclingFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlayerPumps)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // Reports the pumps' rate as a share of the plain loop's, from the one run.
@@ -98,6 +134,8 @@ public:
             if (fps == run.counters.end())
                 continue;
             const double value = run.counters.at("fps").value;
+            if (run.benchmark_name().find("Recycling") != std::string::npos)
+                continue;
             if (run.benchmark_name().find("Plain") != std::string::npos)
                 m_plain = value;
             else if (m_plain > 0)

@@ -187,6 +187,7 @@ struct SelectCase {
     std::vector<AVPixelFormat> offered;  // without the terminator
     bool videoDecoder;
     AVPixelFormat expected;
+    friend void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SelectPixelFormatTest : public ::testing::TestWithParam<SelectCase> {};

@@ -20,6 +20,7 @@ struct Reading {
     bool flagBefore;
     bool flagAfter;
     const char16_t* message;  // null: the status line and result stay
+    friend void PrintTo(const Reading& r, std::ostream* os) { *os << r.name; }
 };
 
 class MemoryGuardTest : public testsupport::PlayerFixture, public ::testing::WithParamInterface<Reading> {};
@@ -72,6 +73,7 @@ struct MemInfoCase {
     const char* name;
     const char* text;
     std::optional<std::pair<uint64_t, uint64_t>> expected;
+    friend void PrintTo(const MemInfoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MemInfoTest : public ::testing::TestWithParam<MemInfoCase> {};

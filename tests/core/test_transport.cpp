@@ -100,6 +100,7 @@ TEST_F(TransportTest, TicksGoOnWhileTheChooserIsOpenWithTheStateLockHeld)
 struct PlayFailure {
     const char* file;
     const char16_t* message;
+    friend void PrintTo(const PlayFailure& f, std::ostream* os) { *os << (f.file[0] ? f.file : "(empty path)"); }
 };
 
 class PlayFailureTest : public TransportTest, public ::testing::WithParamInterface<PlayFailure> {};
@@ -192,6 +193,7 @@ struct KeyCase {
     Qt::Key key;
     bool focusOnButton;
     int expectedResult;  // -1: the dialog goes on
+    friend void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
 };
 
 class KeyboardTest : public TransportTest, public ::testing::WithParamInterface<KeyCase> {};
