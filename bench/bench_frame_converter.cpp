@@ -1,0 +1,244 @@
+// The frame converter against its peers doing the same job, one frame per
+// iteration: the plain reference, libswscale (nearest sample, YUV420P to RGBA
+// into the fitted rectangle) and libyuv (I420Scale without filter, then
+// I420ToABGR, which writes bytes R, G, B, A). Random sources, made once.
+// Then ours through each path the CPU offers. After the table, the ratios of the run are printed, from CPU time (the
+// machine may be shared; wall time then counts other processes' turns).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/ReferenceConverter.h"
+#include "video/ConverterPlan.h"
+#include "video/FrameConverter.h"
+#include "video/FrameConverterPaths.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale.h>
+
+namespace {
+
+struct Job {
+    uint32_t sourceWidth;
+    uint32_t sourceHeight;
+    uint32_t targetWidth;
+    uint32_t targetHeight;
+
+    std::string Name() const {
+        return std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight) + "_into_" +
+               std::to_string(targetWidth) + "x" + std::to_string(targetHeight);
+    }
+};
+
+const Job kJobs[] = {
+    {1280, 720, 600, 487},
+    {1920, 1080, 600, 487},
+    {3840, 2160, 600, 487},
+    {720, 576, 640, 480},
+};
+
+// Random planes with tight line sizes, and where the fitted rectangle lies.
+struct Fixture {
+    std::vector<uint8_t> y, u, v;
+    YuvSource source;
+    uint32_t chromaWidth = 0;
+    uint32_t marginRows = 0;
+    uint32_t marginColumns = 0;
+    uint32_t fittedWidth = 0;
+    uint32_t fittedHeight = 0;
+
+    explicit Fixture(const Job& job) {
+        std::mt19937 random(job.sourceWidth * 31 + job.sourceHeight);
+        chromaWidth = (job.sourceWidth + 1) / 2;
+        const size_t chromaSize = size_t{chromaWidth} * ((job.sourceHeight + 1) / 2);
+        y.resize(size_t{job.sourceWidth} * job.sourceHeight);
+        u.resize(chromaSize);
+        v.resize(chromaSize);
+        for (auto* plane : {&y, &u, &v})
+            for (uint8_t& sample : *plane) sample = static_cast<uint8_t>(random());
+        source = YuvSource{job.sourceWidth,         job.sourceHeight,
+                           y.data(),                static_cast<int>(job.sourceWidth),
+                           u.data(),                static_cast<int>(chromaWidth),
+                           v.data(),                static_cast<int>(chromaWidth)};
+        const video::converter::SamplingPlan plan = video::converter::BuildSamplingPlan(
+            job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
+        marginRows = plan.marginRows;
+        marginColumns = plan.marginColumns;
+        fittedWidth = plan.fittedWidth;
+        fittedHeight = plan.fittedHeight;
+    }
+
+    size_t PictureBytes(const Job& job) const { return size_t{job.targetWidth} * job.targetHeight * 4; }
+    size_t MarginOffset(const Job& job) const {
+        return (size_t{marginRows} * job.targetWidth + marginColumns) * 4;
+    }
+};
+
+const Fixture& FixtureFor(const Job& job) {
+    static std::map<std::string, std::unique_ptr<Fixture>> fixtures;
+    auto& fixture = fixtures[job.Name()];
+    if (!fixture) fixture = std::make_unique<Fixture>(job);
+    return *fixture;
+}
+
+void Reference(benchmark::State& state, const Job& job) {
+    const Fixture& f = FixtureFor(job);
+    for (auto _ : state) {
+        auto picture = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
+        benchmark::DoNotOptimize(picture->pixels.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Ours(benchmark::State& state, const Job& job) {
+    const Fixture& f = FixtureFor(job);
+    const auto expected = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
+    const auto actual = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
+    if (!expected || !actual ||
+        std::memcmp(expected->pixels.get(), actual->pixels.get(), f.PictureBytes(job)) != 0) {
+        state.SkipWithError("the converter's picture differs from the reference");
+        return;
+    }
+    state.SetLabel(video::converter::ConverterPathName(video::converter::FastestConverterPath()));
+    for (auto _ : state) {
+        auto picture = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
+        benchmark::DoNotOptimize(picture->pixels.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Each path the CPU has, for comparing the instruction sets.
+void OursWith(benchmark::State& state, const Job& job, video::converter::ConverterPath path) {
+    const Fixture& f = FixtureFor(job);
+    for (auto _ : state) {
+        auto picture = video::converter::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight);
+        benchmark::DoNotOptimize(picture->pixels.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Swscale(benchmark::State& state, const Job& job) {
+    const Fixture& f = FixtureFor(job);
+    SwsContext* context = sws_getContext(static_cast<int>(job.sourceWidth), static_cast<int>(job.sourceHeight),
+                                         AV_PIX_FMT_YUV420P, static_cast<int>(f.fittedWidth),
+                                         static_cast<int>(f.fittedHeight), AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
+                                         nullptr, nullptr);
+    if (!context) {
+        state.SkipWithError("sws_getContext failed");
+        return;
+    }
+    std::vector<uint8_t> picture(f.PictureBytes(job), 0);
+    const uint8_t* const planes[3] = {f.source.y, f.source.u, f.source.v};
+    const int lineSizes[3] = {f.source.yLineSize, f.source.uLineSize, f.source.vLineSize};
+    uint8_t* const target[1] = {picture.data() + f.MarginOffset(job)};
+    const int targetLineSize[1] = {static_cast<int>(job.targetWidth * 4)};
+    for (auto _ : state) {
+        sws_scale(context, planes, lineSizes, 0, static_cast<int>(job.sourceHeight), target, targetLineSize);
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
+    sws_freeContext(context);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Libyuv(benchmark::State& state, const Job& job) {
+    const Fixture& f = FixtureFor(job);
+    const int width = static_cast<int>(f.fittedWidth);
+    const int height = static_cast<int>(f.fittedHeight);
+    const int chromaWidth = (width + 1) / 2;
+    std::vector<uint8_t> y(size_t(width) * height);
+    std::vector<uint8_t> u(size_t(chromaWidth) * ((height + 1) / 2));
+    std::vector<uint8_t> v(u.size());
+    std::vector<uint8_t> picture(f.PictureBytes(job), 0);
+    uint8_t* const target = picture.data() + f.MarginOffset(job);
+    const int targetLineSize = static_cast<int>(job.targetWidth * 4);
+    for (auto _ : state) {
+        libyuv::I420Scale(f.source.y, f.source.yLineSize, f.source.u, f.source.uLineSize, f.source.v,
+                          f.source.vLineSize, static_cast<int>(job.sourceWidth),
+                          static_cast<int>(job.sourceHeight), y.data(), width, u.data(), chromaWidth, v.data(),
+                          chromaWidth, width, height, libyuv::kFilterNone);
+        libyuv::I420ToABGR(y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, target,
+                           targetLineSize, width, height);
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The console table, then how many times faster ours ran than each peer.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred)
+                nanoseconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() * Scale(run);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-28s %12s %12s %12s %12s\n", "ours is N times faster than", "ours ns", "reference",
+                    "libswscale", "libyuv");
+        for (const Job& job : kJobs) {
+            const double ours = Get(job, "ours");
+            std::printf("%-28s %12.0f %12.1f %12.1f %12.2f\n", job.Name().c_str(), ours,
+                        Get(job, "reference") / ours, Get(job, "libswscale") / ours, Get(job, "libyuv") / ours);
+        }
+    }
+
+private:
+    static double Scale(const Run& run) {
+        switch (run.time_unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1.0;
+        }
+    }
+
+    double Get(const Job& job, const char* peer) const {
+        const auto found = nanoseconds_.find(job.Name() + "/" + peer);
+        return found == nanoseconds_.end() ? 0.0 : found->second;
+    }
+
+    std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Job& job : kJobs) {
+        const std::pair<const char*, void (*)(benchmark::State&, const Job&)> peers[] = {
+            {"reference", &Reference}, {"ours", &Ours}, {"libswscale", &Swscale}, {"libyuv", &Libyuv}};
+        for (const auto& [peer, run] : peers) {
+            benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)
+                ->Unit(benchmark::kMicrosecond);
+        }
+        for (const video::converter::ConverterPath path : video::converter::kAllConverterPaths) {
+            if (!video::converter::ConverterPathAvailable(path)) continue;
+            const std::string name = job.Name() + "/path_" + video::converter::ConverterPathName(path);
+            benchmark::RegisterBenchmark(name.c_str(), OursWith, job, path)->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
