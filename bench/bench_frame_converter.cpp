@@ -179,9 +179,12 @@ void Libyuv(benchmark::State& state, const Job& job) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions, the fastest repetition counts.
         for (const Run& run : runs) {
-            if (!run.error_occurred)
-                nanoseconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() * Scale(run);
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
+            const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
+            if (!added && nanoseconds < entry->second) entry->second = nanoseconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -33,12 +33,6 @@ const ConverterKernels& FastestKernels() {
     return kernels;
 }
 
-// Asks for the cache lines of a row's sampled span ahead of its gather: the
-// rows sampled are apart, which the hardware prefetcher cannot guess.
-void PrefetchRow(const uint8_t* row, uint32_t first, uint32_t last) {
-    for (uint32_t offset = first & ~63u; offset <= last; offset += 64) __builtin_prefetch(row + offset);
-}
-
 // Only the sampled pixels are converted: for each fitted row, the sampled
 // bytes of its source rows are gathered into the plan's scratch rows, then
 // turned into RGBA straight into the picture. Margins are written as zeros;
@@ -89,17 +83,6 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
         if (i > 0 && sourceRow == plan->rows[i - 1]) {
             std::memcpy(line, line - stride, stride);
             continue;
-        }
-        if (i + 1 < plan->fittedHeight) {
-            const uint32_t nextRow = plan->rows[i + 1];
-            PrefetchRow(source.y + static_cast<ptrdiff_t>(nextRow) * source.yLineSize, plan->columns.front(),
-                        plan->columns.back());
-            if (nextRow / 2 != sourceRow / 2) {
-                const uint32_t first = plan->chromaColumns.front();
-                const uint32_t last = plan->chromaColumns.back();
-                PrefetchRow(source.u + static_cast<ptrdiff_t>(nextRow / 2) * source.uLineSize, first, last);
-                PrefetchRow(source.v + static_cast<ptrdiff_t>(nextRow / 2) * source.vLineSize, first, last);
-            }
         }
         kernels.gather(luma, source.y + static_cast<ptrdiff_t>(sourceRow) * source.yLineSize, gatheredY);
         const uint32_t chromaRow = sourceRow / 2;
