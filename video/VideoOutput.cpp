@@ -1,8 +1,51 @@
-// Video surface and audio device: filled in with the OpenGL surface.
+// The video surface and the audio device of the player window: created once
+// while the window initialises, released by the teardown.
 #include "player/TavrixVideoPlayerDlg.h"
+#include "video/AudioDevice.h"
+#include "video/VideoSurface.h"
 
-void CTavrixVideoPlayerDlg::CreateVideoOutput() {}
-void CTavrixVideoPlayerDlg::ReleaseVideoOutput() {}
-void CTavrixVideoPlayerDlg::OpenAudioDevice() {}
-void CTavrixVideoPlayerDlg::ReleaseAudioDevice() {}
-void CTavrixVideoPlayerDlg::RenderFrame() {}
+void CTavrixVideoPlayerDlg::CreateVideoOutput()
+{
+    QWidget* view = m_videoView.Widget();
+    if (!video::CreateDeviceAndSwapChain(view, &m_pSwapChain, &m_pDevice, &m_pDeviceContext))
+        return;
+
+    if (m_pSwapChain) {
+        if (video::BackBuffer* backBuffer = m_pSwapChain->GetBuffer(0)) {
+            if (m_pDevice)
+                m_pRenderTargetView = m_pDevice->CreateRenderTargetView(backBuffer);
+            backBuffer->Release();
+        }
+    }
+
+    // One viewport over the view's outer rectangle, even without a view of
+    // the back buffer; nothing draws with it.
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect outer = view->frameGeometry();
+    m_pDeviceContext->RSSetViewport(0.0f, 0.0f, static_cast<float>(outer.width() * ratio),
+                                    static_cast<float>(outer.height() * ratio));
+
+    // Dark grey in the view before any file is opened.
+    if (m_pDeviceContext && m_pRenderTargetView) {
+        m_pDeviceContext->ClearRenderTargetView(m_pRenderTargetView, video::kClearColour);
+        m_pSwapChain->Present(1, 0);
+    }
+}
+
+void CTavrixVideoPlayerDlg::ReleaseVideoOutput()
+{
+    video::SafeRelease(m_pRenderTargetView);
+    video::SafeRelease(m_pSwapChain);
+    video::SafeRelease(m_pDeviceContext);
+    video::SafeRelease(m_pDevice);
+}
+
+void CTavrixVideoPlayerDlg::OpenAudioDevice()
+{
+    m_pDirectSound = video::AudioDevice::OpenDefault();
+}
+
+void CTavrixVideoPlayerDlg::ReleaseAudioDevice()
+{
+    video::SafeRelease(m_pDirectSound);
+}

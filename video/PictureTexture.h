@@ -1,0 +1,22 @@
+// Decoded pictures into textures of the video surface.
+#pragma once
+
+#include <cstdint>
+
+#include "video/FrameConverter.h"
+#include "video/VideoSurface.h"
+
+namespace video {
+
+// A new texture holding a copy of the picture, owned by the caller, or null.
+// The picture may be freed as soon as this returns.
+Texture2D* CreatePictureTexture(Device* device, const RgbaPicture& picture);
+
+// The source fitted into targetWidth x targetHeight (aspect kept, black
+// margins) as a new texture owned by the caller; null, with nothing
+// allocated, when the device or a plane is missing, a size is 0, or the
+// source is smaller than the target in either direction; null too when
+// memory or the texture cannot be had. Reports nothing.
+Texture2D* ConvertFrame(Device* device, const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
+
+}  // namespace video
