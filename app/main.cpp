@@ -1,12 +1,9 @@
-#include <QApplication>
+// The program's entry point and its one application object.
+#include "app/TavrixVideoPlayer.h"
 
-#include "player/TavrixVideoPlayerDlg.h"
+CTavrixVideoPlayerApp theApp;
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    CTavrixVideoPlayerDlg dialog;
-    dialog.DoModal();
-    return 0;
+    return AfxWinMain(argc, argv);
 }

@@ -1,0 +1,54 @@
+#include "app/TavrixVideoPlayer.h"
+
+#include "app/CommandLineInfo.h"
+#include "app/ObjectFactory.h"
+#include "app/OleSupport.h"
+#include "app/Registration.h"
+#include "player/TavrixVideoPlayerDlg.h"
+#include "res/Strings.h"
+
+bool CTavrixVideoPlayerApp::InitInstance()
+{
+    CWinApp::InitInstance();
+
+    // The automation layer needs the session bus before anything else.
+    if (!AfxOleInit()) {
+        AfxMessageBox(QString::fromUtf16(kOleInitFailed));
+        return false;
+    }
+
+    SetRegistryKey(QStringLiteral("Tavrix Group"));
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+
+    // An automation start offers the class object and leaves the
+    // registration alone; Unregister removes it and ends; every other start
+    // rewrites it, and Register ends there. Failures are ignored: the
+    // window runs as usual, and a client learns of them from the bus.
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+        AfxOleSetUserCtrl(false);
+        COleObjectFactory::RegisterAll();
+    } else if (cmdInfo.m_nShellCommand == ShellCommand::AppUnregister) {
+        COleObjectFactory::UpdateRegistryAll(false);
+        AfxOleUnregisterTypeLib();
+        return false;
+    } else {
+        COleObjectFactory::UpdateRegistryAll(true);
+        AfxOleRegisterTypeLib();
+        if (cmdInfo.m_nShellCommand == ShellCommand::AppRegister)
+            return false;
+    }
+
+    CTavrixVideoPlayerDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();  // the result does not matter
+    m_pMainWnd = nullptr;
+    return false;
+}
+
+int CTavrixVideoPlayerApp::ExitInstance()
+{
+    AfxOleTerm();
+    return CWinApp::ExitInstance();
+}

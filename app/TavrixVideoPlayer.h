@@ -1,0 +1,16 @@
+// The application object: prepares the automation layer, reads the start-up
+// switches, writes or removes the automation registration, and runs the
+// player dialog as the main window.
+#pragma once
+
+#include "app/WinApp.h"
+
+class CTavrixVideoPlayerApp : public CWinApp {
+public:
+    CTavrixVideoPlayerApp() = default;
+
+    // Always false: the modal run of the dialog is the program's only loop.
+    bool InitInstance() override;
+    // Disconnects the automation layer from the bus.
+    int ExitInstance() override;
+};

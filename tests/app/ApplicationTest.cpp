@@ -1,0 +1,283 @@
+// The application object and the automation objects inside the test's own
+// process: the start without a bus, the start with a file path, the objects'
+// attachment to the player window and their lifetime rules.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+#include "app/OleSupport.h"
+#include "app/TavrixVideoPlayer.h"
+#include "app/TavrixVideoPlayerDlgAutoProxy.h"
+#include "player/TavrixVideoPlayerDlg.h"
+#include "res/Strings.h"
+#include "tests/app/PrivateBus.h"
+#include "tests/support/QtTestHelpers.h"
+
+using namespace std::chrono_literals;
+using apptest::PrivateBus;
+using apptest::ScopedEnvironmentVariable;
+using testsupport::WaitUntil;
+
+namespace {
+
+std::vector<std::string> Arguments(std::initializer_list<const char*> arguments)
+{
+    return {arguments.begin(), arguments.end()};
+}
+
+bool AnyPlayerWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* w) { return qobject_cast<CTavrixVideoPlayerDlg*>(w) != nullptr; });
+}
+
+// Runs the scenario inside the modal run of the player window that
+// InitInstance starts, then makes sure that run ends even when the scenario
+// stopped half-way.
+bool InitInstanceRunning(CTavrixVideoPlayerApp& app, const std::function<void(CTavrixVideoPlayerDlg&)>& scenario)
+{
+    QTimer::singleShot(0, [&app, &scenario] {
+        auto* dialog = qobject_cast<CTavrixVideoPlayerDlg*>(app.m_pMainWnd);
+        if (!dialog) {
+            ADD_FAILURE() << "no player window while the modal run goes on";
+            return;
+        }
+        scenario(*dialog);
+        if (app.m_pMainWnd == dialog && !dialog->IsWindowDestroyed())
+            dialog->DestroyWindow();
+    });
+    return app.InitInstance();
+}
+
+// --- No session bus ----------------------------------------------------------
+
+class NoBusTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(NoBusTest, ShowsWarningAndEndsWithoutWindowOrRegistration)
+{
+    QTemporaryDir scratch;
+    ScopedEnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + scratch.path() +
+                                                                     QStringLiteral("/no-bus-here"));
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", scratch.path() + QStringLiteral("/data"));
+    CTavrixVideoPlayerApp app;
+    app.m_lpCmdLine = GetParam();
+
+    struct Seen {
+        bool box = false;
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        bool window = false;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen.box)
+            return;
+        seen = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), AnyPlayerWindow()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+
+    EXPECT_FALSE(app.InitInstance());
+    poll.stop();
+
+    ASSERT_TRUE(seen.box) << "no message box";
+    EXPECT_EQ(seen.text, QString::fromUtf16(kOleInitFailed));
+    EXPECT_EQ(seen.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_FALSE(seen.window);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(QDir(scratch.path() + QStringLiteral("/data")).exists()) << "something was registered";
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, NoBusTest,
+                         ::testing::Values(Arguments({}), Arguments({"/Register"}), Arguments({"-Embedding"})));
+
+// --- With a private bus -------------------------------------------------------
+
+class ApplicationOnBusTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(m_bus.Address().isEmpty()) << "dbus-daemon did not start"; }
+
+    PrivateBus m_bus;
+    ScopedEnvironmentVariable m_address{"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()};
+    ScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", m_bus.DataHome()};
+    CTavrixVideoPlayerApp m_app;
+};
+
+TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing)
+{
+    const QString media = QDir::current().relativeFilePath(
+        QStringLiteral(TAVRIX_SOURCE_DIR "/../shared/media/03-bbb_176x144_h263.3gp"));
+    m_app.m_lpCmdLine = {media.toStdString()};
+
+    const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        testsupport::Pump(300ms);
+        EXPECT_EQ(dialog.m_editFilePath.GetWindowText(), QString());
+        EXPECT_TRUE(dialog.m_strFilePath.isEmpty());
+        EXPECT_EQ(dialog.m_pFormatContext, nullptr);
+        EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
+        // A normal start registered before the window came up.
+        EXPECT_TRUE(QFile::exists(m_bus.ServicesDirectory() + QStringLiteral("/Tavrix_Video_Player.Application.service")));
+        dialog.close();
+        EXPECT_TRUE(dialog.IsWindowDestroyed() || !dialog.isVisible()) << "the close request did not end the window";
+    });
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(m_app.ExitInstance(), 0);
+}
+
+// Calls CreateObject or Release from a client of the test while the server
+// runs in this same thread: the call is made asynchronously and the events
+// are pumped until its reply is in.
+QDBusMessage CallAndPump(QDBusConnection& client, const QString& service, const QString& path,
+                         const QString& interface, const QString& member)
+{
+    QDBusPendingCall call = client.asyncCall(QDBusMessage::createMethodCall(service, path, interface, member));
+    WaitUntil([&] { return call.isFinished(); }, 10s);
+    return call.reply();
+}
+
+TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesObjectsAndEndsOnlyAsTheRulesSay)
+{
+    m_app.m_lpCmdLine = Arguments({"-Embedding"});
+    QDBusConnection client = m_bus.Connect();
+    const QString factoryInterface = QStringLiteral("Tavrix_Video_Player.IClassFactory");
+    const QString unknownInterface = QStringLiteral("Tavrix_Video_Player.IUnknown");
+
+    const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
+        EXPECT_FALSE(AfxOleGetUserCtrl());
+        const QDBusMessage first = CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
+                                               QStringLiteral("/Tavrix_Video_Player/Application"),
+                                               factoryInterface, QStringLiteral("CreateObject"));
+        ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
+        const QString server = first.service();
+        const QString firstPath = qvariant_cast<QDBusObjectPath>(first.arguments().value(0)).path();
+        CTavrixVideoPlayerDlgAutoProxy* firstObject = dialog.m_pAutoProxy;
+        ASSERT_NE(firstObject, nullptr);
+        EXPECT_EQ(firstObject->m_pDialog, &dialog);
+        EXPECT_EQ(AfxOleGetLockCount(), 1);
+
+        // The same client may ask the class object again: the new object
+        // attaches in place of the first.
+        const QDBusMessage second = CallAndPump(client, server, QStringLiteral("/Tavrix_Video_Player/Application"),
+                                                factoryInterface, QStringLiteral("CreateObject"));
+        ASSERT_EQ(second.type(), QDBusMessage::ReplyMessage) << second.errorMessage().toStdString();
+        const QString secondPath = qvariant_cast<QDBusObjectPath>(second.arguments().value(0)).path();
+        EXPECT_NE(secondPath, firstPath);
+        ASSERT_NE(dialog.m_pAutoProxy, firstObject);
+        EXPECT_EQ(dialog.m_pAutoProxy->m_pDialog, &dialog);
+        EXPECT_EQ(firstObject->m_pDialog, &dialog);
+        EXPECT_EQ(AfxOleGetLockCount(), 2);
+
+        // A close request while attached only hides the window.
+        dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.IsWindowDestroyed());
+
+        // The newer object goes: the older one stands in for it.
+        EXPECT_EQ(CallAndPump(client, server, secondPath, unknownInterface, QStringLiteral("Release")).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(dialog.m_pAutoProxy, firstObject);
+        EXPECT_EQ(AfxOleGetLockCount(), 1);
+
+        // The last object goes while the window is disabled: it stays, and the
+        // user is in control from now on.
+        dialog.setEnabled(false);
+        EXPECT_EQ(CallAndPump(client, server, firstPath, unknownInterface, QStringLiteral("Release")).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
+        EXPECT_EQ(AfxOleGetLockCount(), 0);
+        EXPECT_TRUE(AfxOleGetUserCtrl());
+        testsupport::Pump(100ms);
+        EXPECT_FALSE(dialog.IsWindowDestroyed());
+
+        // With no object attached, a close request ends the window.
+        dialog.setEnabled(true);
+        dialog.ShowWindow(true);
+        dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(m_app.ExitInstance(), 0);
+}
+
+TEST_F(ApplicationOnBusTest, ReleasingLastObjectDestroysEnabledWindow)
+{
+    m_app.m_lpCmdLine = Arguments({"/Automation"});
+    QDBusConnection client = m_bus.Connect();
+
+    const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
+        const QDBusMessage created = CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
+                                                 QStringLiteral("/Tavrix_Video_Player/Application"),
+                                                 QStringLiteral("Tavrix_Video_Player.IClassFactory"),
+                                                 QStringLiteral("CreateObject"));
+        ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+        const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
+        EXPECT_EQ(CallAndPump(client, created.service(), path, QStringLiteral("Tavrix_Video_Player.IUnknown"),
+                              QStringLiteral("Release"))
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(dialog.IsWindowDestroyed()) << "the window outlived the last object";
+    });
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(m_app.ExitInstance(), 0);
+}
+
+// --- Objects and the dialog, without a bus ---------------------------------------
+
+TEST(AutoProxyTest, DialogDestroyedFirstLeavesEveryObjectDetached)
+{
+    CTavrixVideoPlayerApp app;
+    auto* dialog = new CTavrixVideoPlayerDlg;
+    app.m_pMainWnd = dialog;
+
+    CTavrixVideoPlayerDlgAutoProxy* first = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
+    CTavrixVideoPlayerDlgAutoProxy* second = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
+    EXPECT_EQ(dialog->m_pAutoProxy, second);
+    EXPECT_EQ(first->m_pDialog, dialog);
+    EXPECT_EQ(AfxOleGetLockCount(), 2);
+
+    delete dialog;
+    app.m_pMainWnd = nullptr;
+    EXPECT_EQ(first->m_pDialog, nullptr);
+    EXPECT_EQ(second->m_pDialog, nullptr);
+
+    // Their later release touches no dialog (the sanitizers watch this).
+    second->OnFinalRelease();
+    first->OnFinalRelease();
+    EXPECT_EQ(AfxOleGetLockCount(), 0);
+}
+
+TEST(AutoProxyTest, ObjectWithoutPlayerWindowStaysUnattachedButCounts)
+{
+    CTavrixVideoPlayerApp app;
+    CTavrixVideoPlayerDlgAutoProxy* object = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
+    EXPECT_EQ(object->m_pDialog, nullptr);
+    EXPECT_EQ(AfxOleGetLockCount(), 1);
+    object->OnFinalRelease();
+    EXPECT_EQ(AfxOleGetLockCount(), 0);
+}
+
+}  // namespace

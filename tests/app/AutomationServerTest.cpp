@@ -1,0 +1,425 @@
+// The real program on a private session bus: its registration switches,
+// its start by the bus for a client, and the lifetime of the objects it
+// serves.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <chrono>
+#include <optional>
+
+#include "tests/app/PrivateBus.h"
+#include "tests/app/X11Windows.h"
+#include "tests/support/QtTestHelpers.h"
+
+// Argument lists read as the command line they are, in test names too.
+void PrintTo(const QStringList& arguments, std::ostream* out)
+{
+    *out << '"' << arguments.join(QLatin1Char(' ')).toStdString() << '"';
+}
+
+using namespace std::chrono_literals;
+using apptest::CommandLineOf;
+using apptest::PrivateBus;
+using apptest::ProcessGone;
+using testsupport::WaitUntil;
+
+namespace {
+
+const QString kProgram = QStringLiteral(TAVRIX_PROGRAM);
+const QString kProgId = QStringLiteral("Tavrix_Video_Player.Application");
+const QString kFactoryPath = QStringLiteral("/Tavrix_Video_Player/Application");
+const QString kFactoryInterface = QStringLiteral("Tavrix_Video_Player.IClassFactory");
+const QString kUnknownInterface = QStringLiteral("Tavrix_Video_Player.IUnknown");
+const QString kDispatchInterface = QStringLiteral("Tavrix_Video_Player.ITavrix_Video_Player");
+// Starting a program under the sanitizers on a busy machine can be slow.
+constexpr int kCallTimeoutMs = 60000;
+constexpr auto kProcessTimeout = 30s;
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+}
+
+QDBusMessage Call(QDBusConnection& connection, const QString& service, const QString& path,
+                  const QString& interface, const QString& member)
+{
+    return connection.call(QDBusMessage::createMethodCall(service, path, interface, member), QDBus::Block,
+                           kCallTimeoutMs);
+}
+
+class AutomationServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(m_bus.Address().isEmpty()) << "dbus-daemon did not start"; }
+
+    void TearDown() override
+    {
+        for (const QString& report : m_bus.SanitizerReports())
+            ADD_FAILURE() << report.toStdString();
+    }
+
+    QString ActivationFile() const
+    {
+        return m_bus.ServicesDirectory() + QStringLiteral("/Tavrix_Video_Player.Application.service");
+    }
+    QString InterfaceFile() const
+    {
+        return m_bus.DataHome() + QStringLiteral("/dbus-1/interfaces/Tavrix_Video_Player.ITavrix_Video_Player.xml");
+    }
+    static QByteArray ExpectedActivationFile()
+    {
+        return "[D-BUS Service]\nName=Tavrix_Video_Player.Application\nExec='" + QFile::encodeName(kProgram) +
+               "' -Embedding\n";
+    }
+
+    // Runs the program with the arguments and expects it to end by itself,
+    // without a window to close, and cleanly.
+    void RunToEnd(const QStringList& arguments) { RunToEnd(arguments, m_bus.Environment()); }
+    void RunToEnd(const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        QProcess* program = m_bus.Start(kProgram, arguments, environment);
+        ASSERT_TRUE(program->waitForFinished(std::chrono::milliseconds(kProcessTimeout).count()))
+            << "the program did not end by itself";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+    }
+
+    // Asks the bus for an object of the class; the bus starts the program
+    // when nobody owns the well-known name.
+    struct Created {
+        QDBusMessage reply;
+        QString server;  // the program's unique name
+        QString path;
+        qint64 pid = 0;
+    };
+    Created CreateObject(QDBusConnection& client, const QString& service = kProgId)
+    {
+        Created created;
+        created.reply = Call(client, service, kFactoryPath, kFactoryInterface, QStringLiteral("CreateObject"));
+        if (created.reply.type() != QDBusMessage::ReplyMessage || created.reply.arguments().size() != 1)
+            return created;
+        created.server = created.reply.service();
+        created.path = qvariant_cast<QDBusObjectPath>(created.reply.arguments().at(0)).path();
+        created.pid = m_bus.PidOf(created.server);
+        return created;
+    }
+
+    static QDBusMessage Release(QDBusConnection& client, const Created& object)
+    {
+        return Call(client, object.server, object.path, kUnknownInterface, QStringLiteral("Release"));
+    }
+
+    PrivateBus m_bus;
+};
+
+std::string ArgumentsName(const ::testing::TestParamInfo<QStringList>& info)
+{
+    std::string name;
+    for (const QChar c : info.param.join(QLatin1Char(' ')))
+        name += c.isLetterOrNumber() && c.unicode() < 128 ? static_cast<char>(c.unicode()) : '_';
+    return name.empty() ? std::string("none") : name;
+}
+
+// --- Registration switches ------------------------------------------------
+
+class RegistrationSwitchTest : public AutomationServerTest, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(RegistrationSwitchTest, WritesBothFilesAndEndsWithoutWindow)
+{
+    WriteFile(ActivationFile(), "stale");
+    RunToEnd(GetParam());
+
+    EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
+    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    // The interfaces folder did not exist: it is the user's alone.
+    EXPECT_EQ(QFileInfo(QFileInfo(InterfaceFile()).path()).permissions() & 0x0077, 0)
+        << "group or others may use the new folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RegistrationSwitchTest,
+                         ::testing::Values(QStringList{QStringLiteral("/Register")},
+                                           QStringList{QStringLiteral("-regserver")},
+                                           QStringList{QStringLiteral("/RegisterPerUser")},
+                                           QStringList{QStringLiteral("/Unregister"), QStringLiteral("/Register")}),
+                         ArgumentsName);
+
+TEST_F(AutomationServerTest, RegistrationGoesWhereTheBusLooksOrNowhere)
+{
+    const QString home = m_bus.Root() + QStringLiteral("/home");
+    const QString homeData = home + QStringLiteral("/.local/share");
+    const QString blocker = m_bus.Root() + QStringLiteral("/a-file");
+    WriteFile(blocker, "not a folder");
+    struct Case {
+        const char* name;
+        std::optional<QString> dataHome;  // XDG_DATA_HOME, unset when empty
+        QString expectedData;             // where the files go; empty: nowhere
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, homeData},
+        {"relative, so ignored", QStringLiteral("relative/data"), homeData},
+        {"absolute", m_bus.Root() + QStringLiteral("/elsewhere"), m_bus.Root() + QStringLiteral("/elsewhere")},
+        {"below a file: writing fails, quietly", blocker + QStringLiteral("/data"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(homeData).removeRecursively();
+        QProcessEnvironment environment = m_bus.Environment();
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        if (c.dataHome)
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), *c.dataHome);
+
+        RunToEnd({QStringLiteral("/Register")}, environment);
+
+        if (c.expectedData.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(homeData));
+            EXPECT_TRUE(QFileInfo(blocker).isFile());
+            continue;
+        }
+        EXPECT_EQ(ReadFile(c.expectedData + QStringLiteral("/dbus-1/services/Tavrix_Video_Player.Application.service")),
+                  ExpectedActivationFile());
+        EXPECT_TRUE(QFile::exists(c.expectedData +
+                                  QStringLiteral("/dbus-1/interfaces/Tavrix_Video_Player.ITavrix_Video_Player.xml")));
+    }
+}
+
+TEST_F(AutomationServerTest, UnregisterRemovesBothFilesAndNothingElse)
+{
+    for (const QString& unregister : {QStringLiteral("/Unregister"), QStringLiteral("-UnregserverPerUser")}) {
+        SCOPED_TRACE(unregister.toStdString());
+        RunToEnd({QStringLiteral("/Register")});
+        const QString neighbour = m_bus.ServicesDirectory() + QStringLiteral("/org.example.Other.service");
+        const QString neighbourInterface = QFileInfo(InterfaceFile()).path() + QStringLiteral("/org.example.I.xml");
+        WriteFile(neighbour, "[D-BUS Service]\nName=org.example.Other\nExec=/bin/true\n");
+        WriteFile(neighbourInterface, "<node/>");
+
+        RunToEnd({unregister});
+
+        EXPECT_FALSE(QFile::exists(ActivationFile()));
+        EXPECT_FALSE(QFile::exists(InterfaceFile()));
+        EXPECT_TRUE(QFile::exists(neighbour));
+        EXPECT_TRUE(QFile::exists(neighbourInterface));
+    }
+}
+
+TEST_F(AutomationServerTest, UnregisterWithoutRegistrationEndsQuietly)
+{
+    RunToEnd({QStringLiteral("/Unregister")});
+    EXPECT_FALSE(QFile::exists(ActivationFile()));
+    EXPECT_FALSE(QFile::exists(InterfaceFile()));
+}
+
+TEST_F(AutomationServerTest, AutomationStartOffersClassObjectAndTouchesNoFile)
+{
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
+          QStringList{QStringLiteral("-automation")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        WriteFile(ActivationFile(), "kept as it is");
+        QFile::remove(InterfaceFile());
+        QDBusConnection client = m_bus.Connect();
+
+        QProcess* program = m_bus.Start(kProgram, arguments);
+        ASSERT_TRUE(WaitUntil([&] { return client.interface()->isServiceRegistered(kProgId).value(); },
+                              kProcessTimeout));
+        EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
+
+        EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
+        EXPECT_FALSE(QFile::exists(InterfaceFile()));
+        program->kill();
+        program->waitForFinished();
+    }
+}
+
+// --- Normal start -----------------------------------------------------------
+
+class NormalStartTest : public AutomationServerTest, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
+{
+    apptest::X11Windows x11;
+    if (!x11.Connected())
+        GTEST_SKIP() << "needs an X display to see and close the window";
+    WriteFile(ActivationFile(), "stale");
+
+    QProcess* program = m_bus.Start(kProgram, GetParam());
+    std::vector<uint32_t> windows;
+    ASSERT_TRUE(WaitUntil([&] { return !(windows = x11.ShownWindowsOf(program->processId())).empty(); },
+                          kProcessTimeout));
+    EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
+    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    // No automation start: nobody offers the class object.
+    QDBusConnection client = m_bus.Connect();
+    EXPECT_FALSE(client.interface()->isServiceRegistered(kProgId).value());
+
+    x11.RequestClose(windows.front());
+    ASSERT_TRUE(program->waitForFinished(std::chrono::milliseconds(kProcessTimeout).count()))
+        << "a close request did not end the program";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NormalStartTest,
+                         ::testing::Values(QStringList{}, QStringList{QStringLiteral("clip.mp4")},
+                                           QStringList{QStringLiteral("/home/me/clip.mp4")}),
+                         ArgumentsName);
+
+// --- Objects served to clients ----------------------------------------------
+
+class ActivatedServerTest : public AutomationServerTest {
+protected:
+    void SetUp() override
+    {
+        AutomationServerTest::SetUp();
+        RunToEnd({QStringLiteral("/Register")});
+        m_client = m_bus.Connect();
+        ASSERT_TRUE(m_client.isConnected());
+    }
+
+    QDBusConnection m_client{QString()};
+};
+
+TEST_F(ActivatedServerTest, BusStartsProgramForClientAndReleaseEndsIt)
+{
+    const Created object = CreateObject(m_client);
+    ASSERT_EQ(object.reply.type(), QDBusMessage::ReplyMessage) << object.reply.errorMessage().toStdString();
+    ASSERT_NE(object.pid, 0);
+    EXPECT_EQ(CommandLineOf(object.pid),
+              (std::vector<std::string>{QFile::encodeName(kProgram).toStdString(), "-Embedding"}));
+    EXPECT_TRUE(object.path.startsWith(kFactoryPath + QLatin1Char('/'))) << object.path.toStdString();
+    // Single use: the name is free for the next client's request.
+    EXPECT_TRUE(WaitUntil([&] { return !m_client.interface()->isServiceRegistered(kProgId).value(); }));
+
+    const QDBusMessage released = Release(m_client, object);
+    EXPECT_EQ(released.type(), QDBusMessage::ReplyMessage) << released.errorMessage().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout))
+        << "the program outlived its last object";
+}
+
+TEST_F(ActivatedServerTest, ClientLeavingTheBusEndsProgram)
+{
+    const Created object = CreateObject(m_client);
+    ASSERT_NE(object.pid, 0) << object.reply.errorMessage().toStdString();
+    m_bus.Disconnect(m_client);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
+}
+
+TEST_F(ActivatedServerTest, OnlyTheCreatorMayRelease)
+{
+    const Created object = CreateObject(m_client);
+    ASSERT_NE(object.pid, 0) << object.reply.errorMessage().toStdString();
+    QDBusConnection other = m_bus.Connect();
+
+    const QDBusMessage refused = Release(other, object);
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    testsupport::Pump(300ms);
+    EXPECT_FALSE(ProcessGone(object.pid));
+
+    EXPECT_EQ(Release(m_client, object).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
+}
+
+TEST_F(ActivatedServerTest, SecondClientGetsSecondInstance)
+{
+    const Created first = CreateObject(m_client);
+    ASSERT_NE(first.pid, 0) << first.reply.errorMessage().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !m_client.interface()->isServiceRegistered(kProgId).value(); }));
+    QDBusConnection secondClient = m_bus.Connect();
+    const Created second = CreateObject(secondClient);
+    ASSERT_NE(second.pid, 0) << second.reply.errorMessage().toStdString();
+    EXPECT_NE(second.pid, first.pid);
+    EXPECT_NE(second.server, first.server);
+
+    EXPECT_EQ(Release(m_client, first).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(first.pid); }, kProcessTimeout));
+    EXPECT_FALSE(ProcessGone(second.pid));
+    EXPECT_EQ(Release(secondClient, second).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(second.pid); }, kProcessTimeout));
+}
+
+TEST_F(ActivatedServerTest, CloseRequestOnlyHidesWindowWhileObjectIsHeld)
+{
+    apptest::X11Windows x11;
+    if (!x11.Connected())
+        GTEST_SKIP() << "needs an X display to see and close the window";
+    const Created object = CreateObject(m_client);
+    ASSERT_NE(object.pid, 0) << object.reply.errorMessage().toStdString();
+    std::vector<uint32_t> windows;
+    ASSERT_TRUE(WaitUntil([&] { return !(windows = x11.ShownWindowsOf(object.pid)).empty(); }, kProcessTimeout));
+
+    x11.RequestClose(windows.front());
+    EXPECT_TRUE(WaitUntil([&] { return x11.ShownWindowsOf(object.pid).empty(); })) << "the window stayed";
+    testsupport::Pump(500ms);
+    EXPECT_FALSE(ProcessGone(object.pid)) << "the program ended while a client held an object";
+    EXPECT_EQ(Call(m_client, object.server, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                   QStringLiteral("Ping"))
+                  .type(),
+              QDBusMessage::ReplyMessage);
+
+    EXPECT_EQ(Release(m_client, object).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
+}
+
+// The members an interface declares in introspection XML, or -1 when the
+// interface is not there.
+int MembersOf(const QString& xml, const QString& interface)
+{
+    QXmlStreamReader reader(xml);
+    int members = -1;
+    bool inside = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface")) {
+            inside = reader.attributes().value(QLatin1String("name")) == interface;
+            if (inside)
+                members = 0;
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("interface")) {
+            inside = false;
+        } else if (inside && reader.isStartElement()) {
+            ++members;
+        }
+    }
+    return members;
+}
+
+TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
+{
+    const Created object = CreateObject(m_client);
+    ASSERT_NE(object.pid, 0) << object.reply.errorMessage().toStdString();
+
+    const QDBusMessage introspection = Call(m_client, object.server, object.path,
+                                            QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                            QStringLiteral("Introspect"));
+    ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
+    const QString xml = introspection.arguments().value(0).toString();
+    EXPECT_EQ(MembersOf(xml, kDispatchInterface), 0) << xml.toStdString();
+    EXPECT_EQ(MembersOf(xml, kUnknownInterface), 1) << xml.toStdString();
+
+    // Release belongs to the object's lifetime interface, not to this one.
+    for (const QString& member : {QStringLiteral("Play"), QStringLiteral("Invoke"), QStringLiteral("Release")}) {
+        SCOPED_TRACE(member.toStdString());
+        const QDBusMessage reply = Call(m_client, object.server, object.path, kDispatchInterface, member);
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+    // Nothing changed: the object is still held, so the program still runs.
+    testsupport::Pump(200ms);
+    EXPECT_FALSE(ProcessGone(object.pid));
+    EXPECT_EQ(Release(m_client, object).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
+}
+
+}  // namespace
