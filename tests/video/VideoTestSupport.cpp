@@ -11,13 +11,52 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "res/Resource.h"
 #include "tests/support/QtTestHelpers.h"
 
 namespace videotest {
+namespace {
+
+// Mesa's software rasteriser keeps what the first blit of the process builds
+// (112 bytes) in memory that LeakSanitizer does not scan, and the driver's
+// frames cannot be unwound for a suppression. One blit with leak checking
+// off, on a window of the view's own kind, keeps that out of the report.
+void WarmUpDriverBlitOnce()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    __lsan::ScopedDisabler noLeakChecking;
+    TavrixStaticWindow window(nullptr);
+    window.resize(4, 4);
+    video::SwapChain* swapChain = nullptr;
+    video::Device* device = nullptr;
+    video::DeviceContext* context = nullptr;
+    if (!video::CreateDeviceAndSwapChain(&window, &swapChain, &device, &context))
+        return;
+    const uint8_t pixel[4] = {};
+    video::Texture2D* texture = device->CreateTexture2D({1, 1}, {pixel, 4, 4});
+    video::BackBuffer* backBuffer = swapChain->GetBuffer(0);
+    context->CopyResource(backBuffer, texture);
+    video::SafeRelease(backBuffer);
+    video::SafeRelease(texture);
+    video::SafeRelease(swapChain);
+    video::SafeRelease(context);
+    video::SafeRelease(device);
+#endif
+}
+
+}  // namespace
 
 void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>& body)
 {
+    WarmUpDriverBlitOnce();
     QTimer::singleShot(0, &dialog, [&dialog, &body]() {
         QWidget* view = dialog.m_videoView.Widget();
         testsupport::WaitUntil([view]() {
