@@ -55,6 +55,14 @@ void WriteFile(const QString& path, const QByteArray& contents)
     file.write(contents);
 }
 
+// Waits for the program to end (waitForFinished alone says false for one
+// that has already ended).
+bool Finished(QProcess* program)
+{
+    return program->state() == QProcess::NotRunning ||
+           program->waitForFinished(static_cast<int>(std::chrono::milliseconds(kProcessTimeout).count()));
+}
+
 QDBusMessage Call(QDBusConnection& connection, const QString& service, const QString& path,
                   const QString& interface, const QString& member)
 {
@@ -92,8 +100,7 @@ protected:
     void RunToEnd(const QStringList& arguments, const QProcessEnvironment& environment)
     {
         QProcess* program = m_bus.Start(kProgram, arguments, environment);
-        ASSERT_TRUE(program->waitForFinished(std::chrono::milliseconds(kProcessTimeout).count()))
-            << "the program did not end by itself";
+        ASSERT_TRUE(Finished(program)) << "the program did not end by itself";
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program->exitCode(), 0);
     }
@@ -266,8 +273,7 @@ TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
     EXPECT_FALSE(client.interface()->isServiceRegistered(kProgId).value());
 
     x11.RequestClose(windows.front());
-    ASSERT_TRUE(program->waitForFinished(std::chrono::milliseconds(kProcessTimeout).count()))
-        << "a close request did not end the program";
+    ASSERT_TRUE(Finished(program)) << "a close request did not end the program";
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
 }

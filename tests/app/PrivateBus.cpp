@@ -81,9 +81,10 @@ PrivateBus::PrivateBus(const QProcessEnvironment& extraEnvironment)
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                     QStringLiteral("--config-file=") + config});
-    if (!m_daemon.waitForStarted(5000))
+    // A loaded machine may take its time.
+    if (!m_daemon.waitForStarted(20000))
         return;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(20000)) {
     }
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
@@ -97,8 +98,8 @@ PrivateBus::~PrivateBus()
         program->kill();
         program->waitForFinished(5000);
     }
-    for (const qint64 pid : m_foreignPids)
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    // The programs the bus started are in the daemon's group. The daemon is
+    // not reaped before this, so the group's id cannot belong to anyone else.
     if (m_daemon.state() != QProcess::NotRunning) {
         ::kill(-static_cast<pid_t>(m_daemon.processId()), SIGKILL);
         m_daemon.waitForFinished(5000);
@@ -147,10 +148,7 @@ qint64 PrivateBus::PidOf(const QString& busName)
     QDBusConnection connection = QDBusConnection::connectToBus(m_address, QStringLiteral("tavrix-test-pid-query"));
     const QDBusReply<uint> reply = connection.interface()->servicePid(busName);
     QDBusConnection::disconnectFromBus(QStringLiteral("tavrix-test-pid-query"));
-    if (!reply.isValid())
-        return 0;
-    m_foreignPids.push_back(reply.value());
-    return reply.value();
+    return reply.isValid() ? reply.value() : 0;
 }
 
 QStringList PrivateBus::SanitizerReports() const

@@ -43,7 +43,7 @@ public:
     // given environment.
     QProcess* Start(const QString& program, const QStringList& arguments);
     QProcess* Start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
-    // The process behind a bus name, which the bus will then also end.
+    // The process behind a bus name, or 0.
     qint64 PidOf(const QString& busName);
 
     // Sanitizer reports written by any process on this bus, with their text.
@@ -55,7 +55,6 @@ private:
     QProcess m_daemon;
     QString m_address;
     std::vector<std::unique_ptr<QProcess>> m_programs;
-    std::vector<qint64> m_foreignPids;  // started by the bus
     QStringList m_connectionNames;
 };
 
