@@ -21,7 +21,7 @@ extern "C" {
 #include "platform/MemoryStatus.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/PlainDecoder.h"
-#include "tests/support/StatusSpy.h"
+#include "tests/support/StatusRecordingPlayer.h"
 
 namespace {
 
@@ -83,9 +83,8 @@ void BM_PlayerPumps(benchmark::State& state)
         status.availPhys = 32ull << 30;
         return true;
     });
-    CTavrixVideoPlayerDlg dlg;
+    testsupport::StatusRecordingPlayer dlg;
     dlg.Create();
-    testsupport::StatusSpy spy(dlg.m_staticStatus.Widget());
     int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -116,7 +115,7 @@ void BM_PlayerPumps(benchmark::State& state)
         dlg.Stop();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) / seconds);
-    state.counters["refused"] = static_cast<double>(spy.Texts().count(QStringLiteral("Failed to send packet.\n")));
+    state.counters["refused"] = static_cast<double>(dlg.StatusTexts().count(QStringLiteral("Failed to send packet.\n")));
     platform::SetMemoryStatusQuery({});
 }
 

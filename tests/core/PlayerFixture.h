@@ -17,7 +17,7 @@ extern "C" {
 #include "platform/MemoryStatus.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/QtTestHelpers.h"
-#include "tests/support/StatusSpy.h"
+#include "tests/support/StatusRecordingPlayer.h"
 
 #ifndef TAVRIX_TEST_MEDIA_DIR
 #error "TAVRIX_TEST_MEDIA_DIR must name the folder of the generated fixtures"
@@ -47,14 +47,12 @@ protected:
             status.availPhys = 4ull << 30;
             return true;
         });
-        dlg = std::make_unique<CTavrixVideoPlayerDlg>();
+        dlg = std::make_unique<StatusRecordingPlayer>();
         dlg->Create();
-        spy = std::make_unique<StatusSpy>(dlg->m_staticStatus.Widget());
     }
 
     void TearDown() override
     {
-        spy.reset();
         dlg.reset();
         platform::SetMemoryStatusQuery({});
     }
@@ -107,8 +105,7 @@ protected:
         return turns;
     }
 
-    std::unique_ptr<CTavrixVideoPlayerDlg> dlg;
-    std::unique_ptr<StatusSpy> spy;
+    std::unique_ptr<StatusRecordingPlayer> dlg;
 };
 
 }  // namespace testsupport

@@ -47,18 +47,19 @@ TEST_F(MediaPipelineTest, EveryFrameOfABFrameClipReachesTheQueueInDecoderOrder)
 
     OpenDirectly(clip);
     ASSERT_EQ(Status(), "Opened.\n");
-    spy->Clear();
+    ASSERT_TRUE(dlg->Saw("Opened.\n")) << "every report is recorded";
+    dlg->ClearStatusTexts();
     PumpUntilDrained();
 
     EXPECT_EQ(QueuedPts(dlg->m_frameQueue, *dlg), expected);
-    EXPECT_TRUE(spy->Texts().isEmpty()) << spy->Texts().join(QString()).toStdString();
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
     EXPECT_EQ(Status(), "Opened.\n");
     EXPECT_TRUE(dlg->GetLastResult());
 
     // At the end of the input every tick is quiet.
     dlg->ReadPacket();
     dlg->ReceiveFrame();
-    EXPECT_TRUE(spy->Texts().isEmpty());
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty());
 }
 
 TEST_F(MediaPipelineTest, ANameWithSpacesAndNonAsciiCharactersOpens)
@@ -74,10 +75,10 @@ TEST_F(MediaPipelineTest, PausedPlayerKeepsQueueingAndOtherStreamsAreDroppedSile
     ASSERT_EQ(Status(), "Opened.\n");
     ASSERT_EQ(dlg->m_pFormatContext->nb_streams, 2u);
     dlg->Pause();
-    spy->Clear();
+    dlg->ClearStatusTexts();
     PumpUntilDrained();
     EXPECT_EQ(dlg->m_frameQueue.Size(), 30u);
-    EXPECT_TRUE(spy->Texts().isEmpty()) << "audio packets leave no message";
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << "audio packets leave no message";
     EXPECT_EQ(Status(), "Paused.\n");
 }
 
@@ -130,10 +131,10 @@ TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
     OpenDirectly(MediaPath("h264_422.mkv"));
     ASSERT_EQ(Status(), "Opened.\n");
     EXPECT_EQ(dlg->m_pCodecContext->get_format, &CTavrixVideoPlayerDlg::SelectPixelFormat);
-    spy->Clear();
+    dlg->ClearStatusTexts();
     PumpUntilDrained();
     EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
-    EXPECT_TRUE(spy->Texts().isEmpty()) << spy->Texts().join(QString()).toStdString();
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
 }
 
 TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
@@ -172,12 +173,12 @@ TEST_F(MediaPipelineTest, RealTicksNeverMakeTheDecoderRefuseAPacket)
         dlg->m_bPaused = true;  // keep every frame in the queue
         OpenDirectly(MediaPath(name));
         dlg->m_bPaused = true;
-        spy->Clear();
+        dlg->ClearStatusTexts();
         const uint64_t expected = ReferenceFramePts(MediaPath(name)).size();
         EXPECT_TRUE(testsupport::WaitUntil([&] { return dlg->m_frameQueue.Size() >= expected; },
                                            std::chrono::seconds(20)));
-        EXPECT_FALSE(spy->Saw("Failed to send packet.\n"));
-        EXPECT_FALSE(spy->Saw("Failed to receive frame.\n"));
+        EXPECT_FALSE(dlg->Saw("Failed to send packet.\n"));
+        EXPECT_FALSE(dlg->Saw("Failed to receive frame.\n"));
         dlg->Stop();
     }
 }
@@ -244,11 +245,11 @@ TEST_F(MediaPipelineTest, RealWorldSamplesNeverCrashOrHang)
     while (it.hasNext()) {
         const QString path = it.next();
         SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
-        spy->Clear();
+        dlg->ClearStatusTexts();
         OpenDirectly(path);
         dlg->m_bPaused = true;
         PumpUntilDrained(4000);
-        for (const QString& text : spy->Texts())
+        for (const QString& text : dlg->StatusTexts())
             EXPECT_TRUE(allowed.contains(text)) << text.toStdString();
         dlg->Stop();
         ++files;

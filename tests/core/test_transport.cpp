@@ -179,7 +179,7 @@ TEST_F(TransportTest, CloseRequestDuringPlaybackReleasesEverythingAndEndsWithCan
     EXPECT_EQ(dlg->m_pSwapChain, nullptr);
     EXPECT_EQ(dlg->m_pDirectSound, nullptr);
     EXPECT_EQ(Status(), "Playing.\n") << "the teardown reports nothing";
-    EXPECT_FALSE(spy->Saw("Stoped.\n"));
+    EXPECT_FALSE(dlg->Saw("Stoped.\n"));
     EXPECT_TRUE(dlg->IsEnded());
     EXPECT_EQ(dlg->ModalResult(), platform::IDCANCEL);
 

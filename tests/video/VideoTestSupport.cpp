@@ -68,18 +68,6 @@ void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>&
     dialog.DoModal();
 }
 
-QWidget* StatusRecordingPlayer::CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent)
-{
-    if (control.id != IDC_STATIC_STATUS)
-        return CTavrixVideoPlayerDlg::CreateControlWidget(control, parent);
-    // Not a label: the control's text becomes the widget's title, whose
-    // every change is signalled at once.
-    auto* status = new QWidget(parent);
-    QObject::connect(status, &QWidget::windowTitleChanged,
-                     [this](const QString& text) { m_statusTexts.append(text); });
-    return status;
-}
-
 QImage GrabViewFromScreen(const CTavrixVideoPlayerDlg& dialog)
 {
     const QWidget* view = dialog.m_videoView.Widget();

@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "player/TavrixVideoPlayerDlg.h"
+#include "tests/support/StatusRecordingPlayer.h"
 #include "video/VideoSurface.h"
 
 namespace videotest {
@@ -27,20 +28,7 @@ namespace videotest {
 // teardown) ends the window afterwards.
 void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>& body);
 
-// The player with its status line realised as a plain widget that keeps
-// every text it is given, so that a test sees a report that a later one has
-// already replaced. A text equal to the one before leaves no new entry.
-class StatusRecordingPlayer : public CTavrixVideoPlayerDlg {
-public:
-    const QStringList& StatusTexts() const { return m_statusTexts; }
-    void ClearStatusTexts() { m_statusTexts.clear(); }
-
-protected:
-    QWidget* CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent) override;
-
-private:
-    QStringList m_statusTexts;
-};
+using testsupport::StatusRecordingPlayer;
 
 // What the screen shows where the video view is (a screenshot of that area).
 QImage GrabViewFromScreen(const CTavrixVideoPlayerDlg& dialog);
