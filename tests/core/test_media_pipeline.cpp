@@ -127,14 +127,15 @@ TEST_F(MediaPipelineTest, PacketPumpGuardAndIdleStates)
 TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
 {
     // The 4:2:2 H.264 decoder asks the callback, is refused, and so never
-    // delivers a frame; playback stays open and quiet.
+    // delivers a frame; the pumps report the decoder's refusals.
     OpenDirectly(MediaPath("h264_422.mkv"));
     ASSERT_EQ(Status(), "Opened.\n");
     EXPECT_EQ(dlg->m_pCodecContext->get_format, &CTavrixVideoPlayerDlg::SelectPixelFormat);
     dlg->ClearStatusTexts();
     PumpUntilDrained();
     EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
-    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
+    EXPECT_EQ(dlg->StatusTexts(), QStringList{"Failed to send packet.\n"});
+    EXPECT_FALSE(dlg->GetLastResult());
 }
 
 TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
