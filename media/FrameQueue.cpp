@@ -7,7 +7,6 @@ extern "C" {
 void FrameQueue::PushBack(AVFrame* frame)
 {
     m_frames.push_back(frame);
-    ++m_count;
 }
 
 void FrameQueue::PopFront()
@@ -15,7 +14,6 @@ void FrameQueue::PopFront()
     AVFrame* frame = m_frames.front();
     av_frame_free(&frame);
     m_frames.pop_front();
-    --m_count;
 }
 
 void FrameQueue::Clear()
@@ -23,5 +21,4 @@ void FrameQueue::Clear()
     for (AVFrame*& frame : m_frames)
         av_frame_free(&frame);
     m_frames.clear();
-    m_count = 0;
 }

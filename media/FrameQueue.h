@@ -16,7 +16,7 @@ public:
     ~FrameQueue() = default;
 
     void PushBack(AVFrame* frame);
-    uint64_t Size() const { return m_count; }
+    uint64_t Size() const { return m_frames.size(); }
     // The oldest frame, still owned by the queue. Precondition: not empty.
     AVFrame* Front() const { return m_frames.front(); }
     // Frees the oldest frame and removes its entry. Precondition: not empty.
@@ -25,6 +25,5 @@ public:
     void Clear();
 
 private:
-    std::list<AVFrame*> m_frames;
-    uint64_t m_count = 0;
+    std::list<AVFrame*> m_frames;  // keeps its own element count
 };

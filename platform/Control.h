@@ -14,7 +14,6 @@ public:
 
     // Binds this object to its child widget; the first binding wins.
     void Attach(QWidget* widget);
-    bool IsAttached() const { return !m_widget.isNull(); }
     QWidget* Widget() const { return m_widget.data(); }
 
     void SetWindowText(const QString& text);

@@ -41,7 +41,6 @@ public:
     void EndDialog(int result);
     // Destroys the window: timers stop, the window goes, the modal run ends.
     void DestroyWindow();
-    bool IsWindowCreated() const { return m_created; }
     bool IsWindowDestroyed() const { return m_destroyed; }
 
     void ShowWindow(bool show);
@@ -56,10 +55,6 @@ public:
     // Starts (or restarts) a precise timer whose ticks reach OnTimer(id).
     bool SetTimer(unsigned id, unsigned periodMs);
     void KillTimer(unsigned id);
-
-    // Sends OK or Cancel as the keyboard would (OnOK / OnCancel).
-    void RaiseOk() { OnOK(); }
-    void RaiseCancel() { OnCancel(); }
 
 protected:
     // Message handlers; the base versions do the window system's default.

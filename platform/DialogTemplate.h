@@ -13,9 +13,6 @@ enum class ControlKind { Static, Edit, Button };
 namespace style {
 inline constexpr uint32_t kTabStop = 0x00010000;      // WS_TABSTOP
 inline constexpr uint32_t kEditReadOnly = 0x00000800; // ES_READONLY
-inline constexpr uint32_t kMinimizeBox = 0x00020000;  // WS_MINIMIZEBOX
-inline constexpr uint32_t kMaximizeBox = 0x00010000;  // WS_MAXIMIZEBOX (same bit as kTabStop on a frame)
-inline constexpr uint32_t kThickFrame = 0x00040000;   // WS_THICKFRAME
 inline constexpr uint32_t kVisible = 0x10000000;      // WS_VISIBLE
 }  // namespace style
 

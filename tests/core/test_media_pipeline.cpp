@@ -27,14 +27,14 @@ std::vector<int64_t> ReferenceFramePts(const QString& path)
     return pts;
 }
 
-std::vector<int64_t> QueuedPts(const FrameQueue& queue, CTavrixVideoPlayerDlg& dlg)
+// Empties the player's queue, front to back, and gives the frames' times.
+std::vector<int64_t> TakeQueuedPts(CTavrixVideoPlayerDlg& dlg)
 {
     std::vector<int64_t> pts;
-    FrameQueue& mutableQueue = const_cast<FrameQueue&>(queue);
-    while (mutableQueue.Size() > 0) {
-        pts.push_back(mutableQueue.Front()->pts);
-        platform::SingleLock lock(dlg.m_frameLock);
-        mutableQueue.PopFront();
+    platform::SingleLock lock(dlg.m_frameLock);
+    while (dlg.m_frameQueue.Size() > 0) {
+        pts.push_back(dlg.m_frameQueue.Front()->pts);
+        dlg.m_frameQueue.PopFront();
     }
     return pts;
 }
@@ -51,7 +51,7 @@ TEST_F(MediaPipelineTest, EveryFrameOfABFrameClipReachesTheQueueInDecoderOrder)
     dlg->ClearStatusTexts();
     PumpUntilDrained();
 
-    EXPECT_EQ(QueuedPts(dlg->m_frameQueue, *dlg), expected);
+    EXPECT_EQ(TakeQueuedPts(*dlg), expected);
     EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
     EXPECT_EQ(Status(), "Opened.\n");
     EXPECT_TRUE(dlg->GetLastResult());

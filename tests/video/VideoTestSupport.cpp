@@ -63,7 +63,7 @@ void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>&
             return view && view->windowHandle() && view->windowHandle()->isExposed();
         });
         body();
-        dialog.RaiseCancel();
+        dialog.OnCancel();  // the teardown ends the modal run
     });
     dialog.DoModal();
 }
