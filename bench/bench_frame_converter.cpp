@@ -45,6 +45,9 @@ const Job kJobs[] = {
     {1920, 1080, 600, 487},
     {3840, 2160, 600, 487},
     {720, 576, 640, 480},
+    // Small videos enlarged into the player's view.
+    {640, 360, 700, 488},
+    {320, 240, 700, 488},
 };
 
 // Random planes with tight line sizes, and where the fitted rectangle lies.

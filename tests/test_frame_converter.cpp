@@ -214,6 +214,19 @@ const PictureCase kPictureCases[] = {
     {9, 2000, 9, 250, 1, false},       // very tall
     {4099, 3, 3, 3, 0, false},         // far apart columns
     {257, 129, 256, 128, 0, false},    // rows barely longer than the shuffle windows
+    // Enlarged: fitted columns and rows repeat source ones.
+    {2, 2, 7, 5, 0, false},            // margins left and right, chroma of one sample
+    {1, 1, 700, 488, 0, false},        // one sample shown everywhere
+    {5, 3, 700, 488, 0, true},         // rows shorter than every shuffle window, bottom-up
+    {17, 9, 700, 488, 0, false},       // luma just over a 16-byte window, chroma under it
+    {17, 9, 700, 488, 0, true},        // the same with the first source row last in memory
+    {33, 47, 101, 203, 3, false},      // odd sizes, margins above and below
+    {161, 121, 700, 488, 0, false},    // luma over a 128-byte window, chroma under it
+    {256, 2, 1001, 9, 0, false},       // chroma rows exactly one 128-byte window
+    {320, 240, 700, 488, 16, true},    // padded bottom-up planes
+    {640, 360, 700, 488, 0, false},    // a small video in the player's view
+    {720, 576, 1920, 1080, 0, false},  // margins left and right
+    {300, 600, 400, 300, 0, false},    // narrower but taller than the target
 };
 
 TEST_P(ConverterPathTest, WholePicturesEqualTheReference) {
@@ -231,6 +244,55 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference) {
                                                                          c.targetWidth, c.targetHeight);
             ASSERT_TRUE(actual.has_value());
             ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
+        }
+    }
+}
+
+// Enlarged sources worked by hand. Grey chroma makes each pixel show its luma
+// as R = G = B; a 0 below is a margin pixel (all four bytes zero). Source
+// luma is 10, 20, 30 in row 0 and 40, 50, 60 in row 1.
+TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples) {
+    struct EnlargedCase {
+        uint32_t targetWidth;
+        uint32_t targetHeight;
+        std::vector<std::vector<uint8_t>> luma;  // by fitted picture row
+    };
+    const EnlargedCase cases[] = {
+        // 3x2 into 8x3: 3 / 2 < 8 / 3, so 8 - 3 * 1.5 = 3.5, truncated to 3,
+        // halved to one margin column each side. Rows k / 3 * 2 of 2: 0, 0, 1
+        // (the second row repeats the first); columns k / 6 * 3 of 3: 0, 0,
+        // 1, 1, 2, 2 (2 / 6 * 3 and 4 / 6 * 3 come out whole in doubles).
+        {8, 3, {{0, 10, 10, 20, 20, 30, 30, 0},
+                {0, 10, 10, 20, 20, 30, 30, 0},
+                {0, 40, 40, 50, 50, 60, 60, 0}}},
+        // 3x2 into 7x8: 7 / 3 < 8 / 2, so 8 - 2 * 7 / 3 = 3.33, truncated to
+        // 3, halved to one margin row above and below. Rows k / 6 * 2 of 2:
+        // 0, 0, 0, 1, 1, 1; columns k / 7 * 3 of 3: 0, 0, 0, 1, 1, 2, 2.
+        {7, 8, {{0, 0, 0, 0, 0, 0, 0},
+                {10, 10, 10, 20, 20, 30, 30},
+                {10, 10, 10, 20, 20, 30, 30},
+                {10, 10, 10, 20, 20, 30, 30},
+                {40, 40, 40, 50, 50, 60, 60},
+                {40, 40, 40, 50, 50, 60, 60},
+                {40, 40, 40, 50, 50, 60, 60},
+                {0, 0, 0, 0, 0, 0, 0}}},
+    };
+    const std::vector<uint8_t> luma = {10, 20, 30, 40, 50, 60};
+    const std::vector<uint8_t> grey(ChromaCount(3, 2), 128);
+    const Frame frame(3, 2, luma, grey, grey);
+    for (const EnlargedCase& c : cases) {
+        SCOPED_TRACE("3x2 into " + std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
+        const auto picture =
+            video::converter::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
+        ASSERT_TRUE(picture.has_value());
+        ASSERT_EQ(picture->width, c.targetWidth);
+        ASSERT_EQ(picture->height, c.targetHeight);
+        for (uint32_t r = 0; r < c.targetHeight; ++r) {
+            for (uint32_t col = 0; col < c.targetWidth; ++col) {
+                const uint8_t y = c.luma[r][col];
+                EXPECT_EQ(PixelAt(*picture, r, col), (std::array<uint8_t, 4>{y, y, y, 0}))
+                    << "row " << r << " column " << col;
+            }
         }
     }
 }
@@ -272,6 +334,13 @@ TEST(FrameConverter, MarginsOfTheWorkedExamples) {
         {720, 576, 640, 480, 0, 20},
         {1920, 1080, 600, 487, 74, 0},  // 487 - 337.5 = 149.5, truncated to 149, halved
         {640, 480, 640, 480, 0, 0},
+        // Enlarged:
+        {320, 240, 700, 488, 0, 24},     // 700 - 320 * 488 / 240 = 49.33, truncated to 49, halved
+        {640, 360, 700, 488, 47, 0},     // 488 - 360 * 1.09375 = 94.25, truncated to 94, halved
+        {1, 1, 700, 488, 0, 106},        // 700 - 488 = 212, halved
+        {720, 576, 1920, 1080, 0, 285},  // 1920 - 720 * 1.875 = 570, halved
+        {639, 480, 640, 480, 0, 0},      // 640 - 639 = 1, halved to nothing: no margin
+        {640, 479, 640, 480, 0, 0},      // 480 - 479 = 1, likewise
     };
     for (const MarginCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
@@ -293,28 +362,30 @@ TEST(FrameConverter, MarginsOfTheWorkedExamples) {
     }
 }
 
-TEST(FrameConverter, RefusesSizesItCannotFit) {
+// A source of any size is enlarged or reduced; only what cannot make a
+// picture is refused.
+TEST(FrameConverter, RefusesOnlyZeroSizesAndMissingPlanes) {
     const Frame frame = FlatFrame(640, 480, 16, 128, 128);
     const Frame narrow = FlatFrame(639, 480, 16, 128, 128);
     const Frame low = FlatFrame(640, 479, 16, 128, 128);
     EXPECT_TRUE(AcceptsConversion(frame.source, 640, 480));
-    EXPECT_FALSE(AcceptsConversion(narrow.source, 640, 480));
-    EXPECT_FALSE(AcceptsConversion(low.source, 640, 480));
+    EXPECT_TRUE(AcceptsConversion(narrow.source, 640, 480));
+    EXPECT_TRUE(AcceptsConversion(low.source, 640, 480));
     EXPECT_FALSE(AcceptsConversion(frame.source, 0, 480));
     EXPECT_FALSE(AcceptsConversion(frame.source, 640, 0));
-    YuvSource empty = frame.source;
-    empty.width = 0;
-    EXPECT_FALSE(AcceptsConversion(empty, 0, 480));
-    empty = frame.source;
-    empty.height = 0;
-    EXPECT_FALSE(AcceptsConversion(empty, 640, 0));
+    EXPECT_FALSE(BuildFittedPicture(frame.source, 0, 480).has_value());
+    for (const auto size : {&YuvSource::width, &YuvSource::height}) {
+        YuvSource empty = frame.source;
+        empty.*size = 0;
+        EXPECT_FALSE(AcceptsConversion(empty, 640, 480));
+        EXPECT_FALSE(BuildFittedPicture(empty, 640, 480).has_value());
+    }
     for (const auto plane : {&YuvSource::y, &YuvSource::u, &YuvSource::v}) {
         YuvSource missing = frame.source;
         missing.*plane = nullptr;
         EXPECT_FALSE(AcceptsConversion(missing, 640, 480));
         EXPECT_FALSE(BuildFittedPicture(missing, 640, 480).has_value());
     }
-    EXPECT_FALSE(BuildFittedPicture(narrow.source, 640, 480).has_value());
 }
 
 TEST(FrameConverter, YieldsNothingForAByteCountBeyondMemory) {

@@ -80,6 +80,9 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
     for (uint32_t i = 0; i < plan->fittedHeight; ++i) {
         uint8_t* const line = pixels + marginBytes + size_t{i} * stride;
         const uint32_t sourceRow = plan->rows[i];
+        // A row showing the same source row as the one above (the rounding
+        // does that now and then; an enlarged source does it often) is a copy
+        // of it, margins included.
         if (i > 0 && sourceRow == plan->rows[i - 1]) {
             std::memcpy(line, line - stride, stride);
             continue;
@@ -159,9 +162,8 @@ void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, c
 }  // namespace video::converter
 
 bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight) {
-    return targetWidth != 0 && targetHeight != 0 && source.width >= targetWidth &&
-           source.height >= targetHeight && source.y != nullptr && source.u != nullptr &&
-           source.v != nullptr;
+    return targetWidth != 0 && targetHeight != 0 && source.width != 0 && source.height != 0 &&
+           source.y != nullptr && source.u != nullptr && source.v != nullptr;
 }
 
 std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth,

@@ -26,8 +26,9 @@ struct YuvSource {
     int vLineSize = 0;
 };
 
-// True when the converter takes these arguments: every size non-zero, the
-// source at least as large as the target in both directions, all planes set.
+// True when the converter takes these arguments: every size non-zero and all
+// planes set. The source may be larger or smaller than the target either
+// way: it is reduced or enlarged to fit.
 bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
 
 // Builds the fitted picture of targetWidth x targetHeight. Expects arguments

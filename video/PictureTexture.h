@@ -13,10 +13,9 @@ namespace video {
 Texture2D* CreatePictureTexture(Device* device, const RgbaPicture& picture);
 
 // The source fitted into targetWidth x targetHeight (aspect kept, black
-// margins) as a new texture owned by the caller; null, with nothing
-// allocated, when the device or a plane is missing, a size is 0, or the
-// source is smaller than the target in either direction; null too when
-// memory or the texture cannot be had. Reports nothing.
+// margins; reduced or enlarged) as a new texture owned by the caller; null,
+// with nothing allocated, when the device or a plane is missing or a size is
+// 0; null too when memory or the texture cannot be had. Reports nothing.
 Texture2D* ConvertFrame(Device* device, const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
 
 }  // namespace video
