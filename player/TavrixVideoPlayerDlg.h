@@ -66,7 +66,7 @@ public:
     // The one reporting path: the status line and the last result.
     void SetStatus(const char16_t* text, bool result);
 
-    // The decoder's pixel-format callback: planar YUV 4:2:0 only.
+    // The decoder's pixel-format callback: planar 8-bit YUV 4:2:0 only.
     static AVPixelFormat SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats);
 
     // Button handlers.

@@ -25,7 +25,10 @@ bool DrawFrame(video::Device& device, video::DeviceContext& context, video::Back
 {
     if (frame.format == AV_PIX_FMT_GRAY9BE)
         return true;
-    if (frame.format != AV_PIX_FMT_YUV420P || !frame.data[0] || !frame.data[1] || !frame.data[2])
+    // Full-range 4:2:0 has the same planes; the converter makes no range
+    // adjustment for either.
+    const bool yuv420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
+    if (!yuv420 || !frame.data[0] || !frame.data[1] || !frame.data[2])
         return false;
 
     const video::TextureDesc target = backBuffer.GetDesc();
@@ -62,9 +65,12 @@ void CTavrixVideoPlayerDlg::RenderFrame()
         if (video::RenderTargetView* view = m_pDevice->CreateRenderTargetView(backBuffer)) {
             video::SafeRelease(m_pRenderTargetView);
             m_pRenderTargetView = view;
-            if (!DrawFrame(*m_pDevice, *m_pDeviceContext, *backBuffer, *frame))
+            // A frame that could not be drawn leaves its failure standing:
+            // the view shows the clear colour, not a picture.
+            if (DrawFrame(*m_pDevice, *m_pDeviceContext, *backBuffer, *frame))
+                SetStatus(u"Playing.\n", true);
+            else
                 SetStatus(u"Failed to create texture.\n", false);
-            SetStatus(u"Playing.\n", true);
             m_pSwapChain->Present(1, 0);
         }
         backBuffer->Release();

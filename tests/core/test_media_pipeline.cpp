@@ -106,22 +106,64 @@ TEST_F(MediaPipelineTest, LowMemoryRestsBothPumpsAndTheGuardFlag)
     EXPECT_EQ(dlg->m_frameQueue.Size(), 48u) << "decoding goes on where it rested";
 }
 
+// Byte positions of the first packets of a file, as a fresh demuxer reads them.
+std::vector<int64_t> FirstPacketPositions(const QString& path, int count)
+{
+    std::vector<int64_t> positions;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return positions;
+    AVPacket* packet = av_packet_alloc();
+    while (static_cast<int>(positions.size()) < count && av_read_frame(format, packet) >= 0) {
+        positions.push_back(packet->pos);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return positions;
+}
+
+// The position of the packet the demuxer hands out next (and consumes).
+int64_t NextPacketPosition(AVFormatContext* format)
+{
+    AVPacket* packet = av_packet_alloc();
+    const int64_t position = av_read_frame(format, packet) >= 0 ? packet->pos : -1;
+    av_packet_free(&packet);
+    return position;
+}
+
 TEST_F(MediaPipelineTest, PacketPumpGuardAndIdleStates)
 {
-    // Stopped: nothing read, guard untouched.
+    const QString clip = MediaPath("h264_bframes.mp4");
+    const std::vector<int64_t> packets = FirstPacketPositions(clip, 4);
+    ASSERT_EQ(packets.size(), 4u);
+
+    // Stopped with the media open: the tick reads nothing.
+    OpenDirectly(clip);
+    dlg->m_bStopped = true;
     dlg->ReadPacket();
     EXPECT_FALSE(dlg->m_bReadingPacket);
-    // Not stopped but nothing open (after a failed Play): set and cleared.
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[0]) << "a stopped tick read a packet";
+
+    // A nested call while a call runs returns at once and leaves the guard
+    // for the running call to clear.
+    dlg->m_bStopped = false;
+    dlg->m_bReadingPacket = true;
+    dlg->ReadPacket();
+    EXPECT_TRUE(dlg->m_bReadingPacket);
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "a nested tick read a packet";
+
+    // Neither: exactly one packet per tick, and the guard is clear after it.
+    dlg->m_bReadingPacket = false;
+    dlg->ReadPacket();
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[3]);
+
+    // Nothing open but not stopped (after a failed Play): set and cleared.
+    dlg->Stop();
     dlg->m_bStopped = false;
     dlg->ReadPacket();
     EXPECT_FALSE(dlg->m_bReadingPacket);
-    // A nested call while a call runs returns at once and leaves the guard.
-    OpenDirectly(MediaPath("h264_bframes.mp4"));
-    dlg->m_bReadingPacket = true;
-    const int64_t position = avio_tell(dlg->m_pFormatContext->pb);
-    dlg->ReadPacket();
-    EXPECT_TRUE(dlg->m_bReadingPacket);
-    EXPECT_EQ(avio_tell(dlg->m_pFormatContext->pb), position);
 }
 
 TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
@@ -136,6 +178,17 @@ TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
     EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
     EXPECT_EQ(dlg->StatusTexts(), QStringList{"Failed to send packet.\n"});
     EXPECT_FALSE(dlg->GetLastResult());
+}
+
+TEST_F(MediaPipelineTest, FullRangeYuv420FramesReachTheQueue)
+{
+    OpenDirectly(MediaPath("h264_fullrange.mp4"));
+    ASSERT_EQ(Status(), "Opened.\n");
+    dlg->ClearStatusTexts();
+    PumpUntilDrained();
+    ASSERT_EQ(dlg->m_frameQueue.Size(), 12u);
+    EXPECT_EQ(dlg->m_frameQueue.Front()->format, AV_PIX_FMT_YUVJ420P);
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
 }
 
 TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
@@ -194,7 +247,7 @@ struct SelectCase {
 
 class SelectPixelFormatTest : public ::testing::TestWithParam<SelectCase> {};
 
-TEST_P(SelectPixelFormatTest, AcceptsPlanarYuv420Only)
+TEST_P(SelectPixelFormatTest, AcceptsPlanar8BitYuv420Only)
 {
     const SelectCase c = GetParam();
     AVCodecContext* context =
@@ -212,8 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"OnlyYuv420", {AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
         SelectCase{"Yuv420AfterAnother", {AV_PIX_FMT_VAAPI, AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
         SelectCase{"Empty", {}, true, AV_PIX_FMT_NONE},
-        SelectCase{"SiblingsOnly", {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_NV12}, true,
-                   AV_PIX_FMT_NONE},
+        SelectCase{"FullRange", {AV_PIX_FMT_YUVJ420P}, true, AV_PIX_FMT_YUVJ420P},
+        SelectCase{"FullRangeAfterOthers", {AV_PIX_FMT_NV12, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P}, true,
+                   AV_PIX_FMT_YUVJ420P},
+        SelectCase{"OtherDepthsAndLayoutsOnly",
+                   {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12,
+                    AV_PIX_FMT_RGBA, AV_PIX_FMT_GRAY9BE},
+                   true, AV_PIX_FMT_NONE},
         SelectCase{"AudioDecoder", {AV_PIX_FMT_YUV420P}, false, AV_PIX_FMT_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -155,8 +155,10 @@ TEST_F(RenderTickTest, ShowsQueuedFramesInQueueOrderThenRestsOnAnEmptyQueue)
 }
 
 // Frames that cannot be drawn: the clear colour is presented, the frame
-// leaves the queue, and the status line ends on "Playing.\n" either way.
-TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheQueue)
+// leaves the queue, and the failure stays in the status line; the next frame
+// that is drawn reports playing again. A frame in the skipped grey format is
+// no failure.
+TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheirReport)
 {
     struct Case {
         const char* name;
@@ -166,11 +168,10 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheQueue)
     const Case cases[] = {
         {"planar 4:2:2", [](int w, int h) { return MakeFrame(AV_PIX_FMT_YUV422P, 2 * w, 2 * h, kLightYuv, kBlueYuv); },
          true},
+        {"10-bit 4:2:0",
+         [](int w, int h) { return MakeFrame(AV_PIX_FMT_YUV420P10LE, 2 * w, 2 * h, kLightYuv, kBlueYuv); }, true},
         {"9-bit grey, skipped", [](int w, int h) { return MakeFrame(AV_PIX_FMT_GRAY9BE, 2 * w, 2 * h, {}, {}); },
          false},
-        {"narrower than the view",
-         [](int w, int h) { return MakeFrame(AV_PIX_FMT_YUV420P, w - 1, 2 * h, kLightYuv, kBlueYuv); }, true},
-        {"320 x 240", [](int, int) { return MakeFrame(AV_PIX_FMT_YUV420P, 320, 240, kLightYuv, kBlueYuv); }, true},
         {"a plane missing",
          [](int w, int h) {
              AVFrame* frame = MakeFrame(AV_PIX_FMT_YUV420P, 2 * w, 2 * h, kLightYuv, kBlueYuv);
@@ -178,14 +179,27 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheQueue)
              return frame;
          },
          true},
+        {"no size",
+         [](int, int) {
+             AVFrame* frame = MakeFrame(AV_PIX_FMT_YUV420P, 16, 16, kLightYuv, kBlueYuv);
+             frame->width = 0;
+             frame->height = 0;
+             return frame;
+         },
+         true},
     };
+    const QString failure = QStringLiteral("Failed to create texture.\n");
+    const QString playing = QStringLiteral("Playing.\n");
     Run([&]() {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             // A drawn picture first, so that a missing clear would show.
             Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), kLightYuv, kLightYuv));
-            Push(c.make(Width(), Height()));
+            AVFrame* undrawable = c.make(Width(), Height());
+            ASSERT_NE(undrawable, nullptr);
+            Push(undrawable);
             dialog.RenderFrame();
+            dialog.SetStatus(u"Resumed.\n", true);
             dialog.ClearStatusTexts();
             const size_t before = presents->Images().size();
 
@@ -195,13 +209,100 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheQueue)
             ASSERT_EQ(presents->Images().size(), before + 1);
             const QImage& shown = presents->Images().back();
             ExpectArea(shown, shown.rect(), kClearGrey, "presented");
-            const QString failure = QStringLiteral("Failed to create texture.\n");
-            if (c.reportsFailure)
-                EXPECT_EQ(StatusTexts(), (QStringList{failure, QStringLiteral("Playing.\n")}));
-            else
-                EXPECT_FALSE(StatusTexts().contains(failure));
-            EXPECT_EQ(Status(), QStringLiteral("Playing.\n"));
+            if (c.reportsFailure) {
+                EXPECT_EQ(StatusTexts(), QStringList{failure});
+                EXPECT_EQ(Status(), failure);
+                EXPECT_FALSE(dialog.GetLastResult());
+            } else {
+                EXPECT_EQ(StatusTexts(), QStringList{playing});
+                EXPECT_TRUE(dialog.GetLastResult());
+            }
+
+            // The next frame that is drawn reports playing again.
+            Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), kBlueYuv, kBlueYuv));
+            dialog.RenderFrame();
+            EXPECT_EQ(Status(), playing);
             EXPECT_TRUE(dialog.GetLastResult());
+            EXPECT_EQ(PixelAt(presents->Images().back(), Width() / 2, Height() / 2), kBlue);
         }
+    });
+}
+
+// Margins of a source fitted into the view: the axis with room to spare
+// gets them, (target - source * smaller ratio), truncated, then halved.
+struct Margins {
+    int rows = 0;
+    int columns = 0;
+};
+
+Margins FitMargins(int sourceWidth, int sourceHeight, int width, int height)
+{
+    const double byWidth = static_cast<double>(width) / sourceWidth;
+    const double byHeight = static_cast<double>(height) / sourceHeight;
+    Margins margins;
+    if (byWidth > byHeight)
+        margins.columns = static_cast<int>(width - sourceWidth * byHeight) / 2;
+    else if (byHeight > byWidth)
+        margins.rows = static_cast<int>(height - sourceHeight * byWidth) / 2;
+    return margins;
+}
+
+// Frames smaller than the view in either direction are enlarged to fill it
+// along the limiting axis, with black margins on the other.
+TEST_F(RenderTickTest, SmallerFramesAreEnlargedIntoTheView)
+{
+    Run([&]() {
+        const QSize sources[] = {{320, 240}, {161, 121}, {Width() - 1, 2 * Height()}, {2 * Width(), Height() - 1},
+                                 {64, 360}};
+        for (const QSize& size : sources) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+            Push(MakeFrame(AV_PIX_FMT_YUV420P, size.width(), size.height(), kLightYuv, kBlueYuv));
+            dialog.SetStatus(u"Resumed.\n", false);
+            dialog.ClearStatusTexts();
+            dialog.RenderFrame();
+            EXPECT_EQ(StatusTexts(), QStringList{QStringLiteral("Playing.\n")});
+            EXPECT_TRUE(dialog.GetLastResult());
+            ASSERT_FALSE(presents->Images().empty());
+            const QImage& shown = presents->Images().back();
+            const Margins m = FitMargins(size.width(), size.height(), Width(), Height());
+            const QRect picture(m.columns, m.rows, Width() - 2 * m.columns, Height() - 2 * m.rows);
+            if (m.rows > 0) {
+                ExpectArea(shown, QRect(0, 0, Width(), m.rows), kBlack, "top margin");
+                ExpectArea(shown, QRect(0, picture.bottom() + 1, Width(), m.rows), kBlack, "bottom margin");
+            }
+            if (m.columns > 0) {
+                ExpectArea(shown, QRect(0, 0, m.columns, Height()), kBlack, "left margin");
+                ExpectArea(shown, QRect(picture.right() + 1, 0, m.columns, Height()), kBlack, "right margin");
+            }
+            // Away from the quarter's edges, where a sample may fall either way.
+            const int slackX = picture.width() / size.width() + 2;
+            const int slackY = picture.height() / size.height() + 2;
+            const int halfWidth = picture.width() / 2;
+            const int halfHeight = picture.height() / 2;
+            ExpectArea(shown, QRect(picture.left(), picture.top(), halfWidth - slackX, halfHeight - slackY), kLight,
+                       "top-left quarter");
+            ExpectArea(shown,
+                       QRect(picture.left() + halfWidth + slackX, picture.top(), halfWidth - slackX, picture.height()),
+                       kBlue, "right half");
+        }
+    });
+}
+
+// Full-range 4:2:0 has the planes of limited-range 4:2:0 and is drawn the
+// same, sample for sample.
+TEST_F(RenderTickTest, FullRangeFramesAreDrawnLikeLimitedRangeOnes)
+{
+    Run([&]() {
+        for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P})
+            Push(MakeFrame(format, Width() + 3, Height() / 2, kLightYuv, kBlueYuv));
+        dialog.RenderFrame();
+        dialog.SetStatus(u"Resumed.\n", false);
+        dialog.ClearStatusTexts();
+        dialog.RenderFrame();
+        EXPECT_EQ(StatusTexts(), QStringList{QStringLiteral("Playing.\n")});
+        EXPECT_TRUE(dialog.GetLastResult());
+        ASSERT_EQ(presents->Images().size(), 2u);
+        EXPECT_EQ(presents->Images()[0], presents->Images()[1]);
+        EXPECT_EQ(PixelAt(presents->Images()[1], Width() * 3 / 4, Height() / 2), kBlue);
     });
 }
