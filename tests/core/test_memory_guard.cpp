@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"ZeroTotalKeepsTheFlag", true, 0, 0, true, true, kZero},
                       Reading{"ZeroTotalKeepsAClearFlag", true, 0, 0, false, false, kZero},
                       Reading{"FailedQueryKeepsTheFlag", false, 0, 0, true, true, kFailed},
+                      Reading{"FailedQueryKeepsAClearFlag", false, 1000, 0, false, false, kFailed},
                       Reading{"HugeTotalsDoNotOverflow", true, UINT64_MAX, UINT64_MAX / 100 * 10, false, true, kLow}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 #include "tests/video/VideoTestSupport.h"
 
+#include <QFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -53,6 +54,23 @@ void WarmUpDriverBlitOnce()
 }
 
 }  // namespace
+
+AlsaConfiguration::AlsaConfiguration(const QByteArray& text) : m_previous(qgetenv("ALSA_CONFIG_PATH"))
+{
+    const QString path = m_dir.filePath(QStringLiteral("asound.conf"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    qputenv("ALSA_CONFIG_PATH", path.toLocal8Bit());
+}
+
+AlsaConfiguration::~AlsaConfiguration()
+{
+    if (m_previous.isNull())
+        qunsetenv("ALSA_CONFIG_PATH");
+    else
+        qputenv("ALSA_CONFIG_PATH", m_previous);
+}
 
 void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>& body)
 {

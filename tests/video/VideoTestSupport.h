@@ -3,8 +3,10 @@
 // decoded-frame fixtures.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -22,6 +24,24 @@ extern "C" {
 #include "video/VideoSurface.h"
 
 namespace videotest {
+
+// ALSA reads its configuration from the file that ALSA_CONFIG_PATH names:
+// for its lifetime, this object makes that a file of the given text, so that
+// a test brings its own default playback device.
+class AlsaConfiguration {
+public:
+    explicit AlsaConfiguration(const QByteArray& text);
+    ~AlsaConfiguration();
+    AlsaConfiguration(const AlsaConfiguration&) = delete;
+    AlsaConfiguration& operator=(const AlsaConfiguration&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+// A default playback device that takes anything and plays nothing.
+inline constexpr char kNullAlsaDevice[] = "pcm.!default { type null }\n";
 
 // Runs the player window modally, as the application does, and calls body
 // inside its modal loop once the video view is on screen. Cancel (the

@@ -4,38 +4,7 @@
 // that ALSA_CONFIG_PATH names, so each case brings its own default device.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "player/TavrixVideoPlayerDlg.h"
-
-namespace {
-
-class AlsaConfiguration {
-public:
-    explicit AlsaConfiguration(const QByteArray& text) : m_previous(qgetenv("ALSA_CONFIG_PATH"))
-    {
-        const QString path = m_dir.filePath(QStringLiteral("asound.conf"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text);
-        qputenv("ALSA_CONFIG_PATH", path.toLocal8Bit());
-    }
-    ~AlsaConfiguration()
-    {
-        if (m_previous.isNull())
-            qunsetenv("ALSA_CONFIG_PATH");
-        else
-            qputenv("ALSA_CONFIG_PATH", m_previous);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_previous;
-};
-
-}  // namespace
+#include "tests/video/VideoTestSupport.h"
 
 TEST(AudioDevice, OpensTheDefaultPlaybackDeviceOrStaysNull)
 {
@@ -51,11 +20,12 @@ TEST(AudioDevice, OpensTheDefaultPlaybackDeviceOrStaysNull)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlsaConfiguration configuration(c.configuration);
+        videotest::AlsaConfiguration configuration(c.configuration);
         CTavrixVideoPlayerDlg dialog;
+        dialog.m_bLastResult = false;  // any report of success would show
         dialog.OpenAudioDevice();
         EXPECT_EQ(dialog.m_pDirectSound != nullptr, c.opens);
-        EXPECT_TRUE(dialog.GetLastResult());
+        EXPECT_FALSE(dialog.GetLastResult()) << "opening the device reported something";
         dialog.ReleaseAudioDevice();
         EXPECT_EQ(dialog.m_pDirectSound, nullptr);
         dialog.ReleaseAudioDevice();

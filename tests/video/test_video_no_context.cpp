@@ -10,11 +10,12 @@ using namespace videotest;
 TEST(VideoWithoutContext, FieldsStayNullAndTheTickLeavesTheQueueAlone)
 {
     CTavrixVideoPlayerDlg dialog;
+    dialog.m_bLastResult = false;  // a report of the failed creation would change it
     RunPlayerWindow(dialog, [&]() {
         for (const void* field : SurfaceFields(dialog))
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QString());
-        EXPECT_TRUE(dialog.GetLastResult());
+        EXPECT_FALSE(dialog.GetLastResult()) << "the window's start-up reported something";
 
         dialog.m_bPaused = false;
         dialog.m_bStopped = false;
