@@ -45,14 +45,23 @@ QString Control::GetWindowText() const
 
 void Control::EnableWindow(bool enable)
 {
-    if (QWidget* widget = m_widget.data())
-        widget->setEnabled(enable);
+    QWidget* widget = m_widget.data();
+    if (!widget)
+        return;
+    // Qt would hand the focus of a control it disables to the next one in
+    // the tab chain. The focus is taken away first instead, so that it goes
+    // nowhere the dialog did not choose.
+    if (!enable && widget->window()->focusWidget() == widget)
+        widget->clearFocus();
+    widget->setEnabled(enable);
 }
 
 bool Control::IsWindowEnabled() const
 {
+    // The control's own state, whatever its window's is (a window that a
+    // modal chooser disables leaves its controls' states as they were).
     QWidget* widget = m_widget.data();
-    return widget && widget->isEnabled();
+    return widget && !widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 }  // namespace platform

@@ -18,6 +18,8 @@ public:
 
     void SetWindowText(const QString& text);
     QString GetWindowText() const;
+    // A disabled control delivers no click. Disabling the control that has
+    // the focus leaves the window without a focused control.
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
 

@@ -1,5 +1,7 @@
 #include "platform/Dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -7,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/DialogUnits.h"
 
@@ -23,6 +27,20 @@ QFont DialogFont(const DialogTemplate& dialogTemplate)
     QFont font(QStringLiteral("Sans Serif"), dialogTemplate.fontPointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+// Posted to the dialog after its window was exposed: paint it once, however
+// many of its native windows the exposure touched.
+const QEvent::Type kWindowPaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Assistive technologies meet the top-level window as a dialog named by its
+// caption, as the window system presents a dialog box.
+QAccessibleInterface* DialogAccessible(const QString&, QObject* object)
+{
+    auto* dialog = qobject_cast<Dialog*>(object);
+    if (!dialog || !dialog->isWindow())
+        return nullptr;
+    return new QAccessibleWidget(dialog, QAccessible::Dialog);
 }
 
 DialogBaseUnits BaseUnitsOf(const QFont& font)
@@ -42,6 +60,11 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate)
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_template(dialogTemplate)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&DialogAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 Dialog::~Dialog() = default;
@@ -68,6 +91,9 @@ QWidget* Dialog::CreateControlWidget(const ControlTemplate& control, QWidget* pa
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    // A left-aligned static breaks its text between words onto the lines
+    // below, within its own rectangle.
+    label->setWordWrap((control.style & style::kStaticTypeMask) == style::kStaticLeft);
     return label;
 }
 
@@ -87,6 +113,13 @@ void Dialog::CreateFromTemplate()
         const PixelRect rect = DialogUnitsToPixels(control.rect, units);
         widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
         widget->setVisible((control.style & style::kVisible) != 0);
+        if (control.kind == ControlKind::Button) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                const int id = control.id;
+                connect(button, &QAbstractButton::clicked, this, [this, id] { ClickButton(id); });
+                m_buttons.append(button);
+            }
+        }
         if (control.kind != ControlKind::Static && (control.style & style::kTabStop)) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previousTabStop)
@@ -117,6 +150,7 @@ bool Dialog::Create()
     const bool focusFirst = OnInitDialog();
     if (!m_ended && !m_destroyed) {
         show();
+        WatchExposure();
         if (focusFirst && m_firstTabStop)
             m_firstTabStop->setFocus(Qt::OtherFocusReason);
     }
@@ -210,9 +244,72 @@ void Dialog::timerEvent(QTimerEvent* event)
     OnTimer(it.value());
 }
 
+void Dialog::ClickButton(int id)
+{
+    QPointer<QWidget> focused = focusWidget();
+    OnButtonClicked(id);
+    // A command that disabled the button holding the focus leaves the focus
+    // on the first button it enabled, not wherever the tab chain leads.
+    if (!m_destroyed && focused && m_buttons.contains(focused.data()) && !focused->isEnabled() &&
+        !focusWidget())
+        FocusFirstEnabledButton();
+}
+
+void Dialog::FocusFirstEnabledButton()
+{
+    for (QWidget* button : std::as_const(m_buttons)) {
+        if (button->isEnabled() && button->isVisibleTo(this)) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void Dialog::WatchExposure()
+{
+    QList<QWindow*> windows{windowHandle()};
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->testAttribute(Qt::WA_NativeWindow))
+            windows.append(child->windowHandle());
+    }
+    for (QWindow* window : std::as_const(windows)) {
+        if (window)
+            window->installEventFilter(this);
+    }
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && !m_windowPaintPending) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && window->isExposed()) {
+            m_windowPaintPending = true;
+            QCoreApplication::postEvent(this, new QEvent(kWindowPaintEvent));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Dialog::customEvent(QEvent* event)
+{
+    if (event->type() != kWindowPaintEvent) {
+        QWidget::customEvent(event);
+        return;
+    }
+    m_windowPaintPending = false;
+    if (m_destroyed || !isVisible())
+        return;
+    m_inWindowPaint = true;
+    repaint();
+    m_inWindowPaint = false;
+}
+
 void Dialog::paintEvent(QPaintEvent*)
 {
-    OnPaint();
+    // Qt paints the window under every child control that repaints itself;
+    // only the window's own paint is the dialog's.
+    if (m_inWindowPaint)
+        OnPaint();
 }
 
 void Dialog::closeEvent(QCloseEvent* event)

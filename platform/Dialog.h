@@ -1,6 +1,7 @@
 // A modal dialog realised with Qt: the window and controls of a template,
-// timers with fixed ids, paint, close, OK and Cancel, and a modal run that
-// ends only when the dialog is ended or its window destroyed.
+// timers with fixed ids, paint, close, OK and Cancel, button clicks by
+// control id, and a modal run that ends only when the dialog is ended or its
+// window destroyed.
 #pragma once
 
 #include <QHash>
@@ -45,7 +46,8 @@ public:
 
     void ShowWindow(bool show);
     bool IsIconic() const;
-    bool IsWindowEnabled() const { return isEnabled(); }
+    // The window's own enabled state: false while a modal chooser it owns is open.
+    bool IsWindowEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void SetWindowText(const QString& text);
     QString GetWindowText() const { return windowTitle(); }
 
@@ -64,7 +66,14 @@ protected:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     virtual void OnClose() { OnCancel(); }  // the default handling of a close request
     virtual void OnTimer(unsigned /*id*/) {}
-    // Runs inside the window's paint event, after Qt filled the background.
+    // A push button of the template was clicked (by pointer, Space, or Enter
+    // on the focused button).
+    virtual void OnButtonClicked(int /*id*/) {}
+    // Runs when the window itself needs painting: shown, uncovered (its
+    // client area or a native child window in it), restored or enlarged.
+    // A child control that repaints itself (hover, press, focus, a new text,
+    // a changed enabled state) does not bring the window here. Runs inside
+    // the window's paint event, after Qt filled the background.
     virtual void OnPaint() {}
 
     // Lets a dialog realise a template control with a widget of its own kind.
@@ -72,21 +81,31 @@ protected:
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateFromTemplate();
+    void ClickButton(int id);
+    // Gives the focus to the first enabled push button in tab order.
+    void FocusFirstEnabledButton();
+    // Watches the window and its native child windows for exposure.
+    void WatchExposure();
 
     const DialogTemplate& m_template;
     QHash<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
+    QList<QWidget*> m_buttons;  // push buttons, in tab order
     QHash<int, unsigned> m_timerIds;  // Qt's timer id -> the dialog's timer id
     QPointer<QEventLoop> m_loop;
     int m_result = -1;
     bool m_ended = false;
     bool m_created = false;
     bool m_destroyed = false;
+    bool m_windowPaintPending = false;  // an exposure waits for its paint
+    bool m_inWindowPaint = false;       // the paint under way is the window's own
 };
 
 }  // namespace platform

@@ -1,8 +1,7 @@
 // The six button handlers: run the command, and only when it succeeded set
 // the six buttons to that command's row of the button table.
-#include <QAbstractButton>
-
 #include "player/TavrixVideoPlayerDlg.h"
+#include "res/Resource.h"
 
 void CTavrixVideoPlayerDlg::SetButtons(ButtonRow row)
 {
@@ -12,19 +11,16 @@ void CTavrixVideoPlayerDlg::SetButtons(ButtonRow row)
         buttons[i]->EnableWindow(states[i]);
 }
 
-void CTavrixVideoPlayerDlg::ConnectButtons()
+void CTavrixVideoPlayerDlg::OnButtonClicked(int id)
 {
-    const std::pair<platform::Button*, void (CTavrixVideoPlayerDlg::*)()> bindings[] = {
-        {&m_btnOpen, &CTavrixVideoPlayerDlg::OnBnClickedOpen},
-        {&m_btnPlay, &CTavrixVideoPlayerDlg::OnBnClickedPlay},
-        {&m_btnPause, &CTavrixVideoPlayerDlg::OnBnClickedPause},
-        {&m_btnResume, &CTavrixVideoPlayerDlg::OnBnClickedResume},
-        {&m_btnStop, &CTavrixVideoPlayerDlg::OnBnClickedStop},
-        {&m_btnExit, &CTavrixVideoPlayerDlg::OnBnClickedExit},
-    };
-    for (const auto& [button, handler] : bindings) {
-        if (auto* widget = qobject_cast<QAbstractButton*>(button->Widget()))
-            connect(widget, &QAbstractButton::clicked, this, handler);
+    switch (id) {
+    case IDC_BUTTON_OPEN: OnBnClickedOpen(); break;
+    case IDC_BUTTON_PLAY: OnBnClickedPlay(); break;
+    case IDC_BUTTON_PAUSE: OnBnClickedPause(); break;
+    case IDC_BUTTON_RESUME: OnBnClickedResume(); break;
+    case IDC_BUTTON_STOP: OnBnClickedStop(); break;
+    case IDC_BUTTON_EXIT: OnBnClickedExit(); break;
+    default: break;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "player/TavrixVideoPlayerDlg.h"
 
 #include <QPainter>
-#include <QPushButton>
 
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "player/IconPlacement.h"
@@ -57,7 +56,6 @@ void CTavrixVideoPlayerDlg::DoDataExchange()
 bool CTavrixVideoPlayerDlg::OnInitDialog()
 {
     platform::Dialog::OnInitDialog();
-    ConnectButtons();
 
     setWindowIcon(m_hIcon);
     SetWindowText(QStringLiteral("Tavrix Video Player"));

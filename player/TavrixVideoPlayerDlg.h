@@ -85,6 +85,7 @@ public:
     void OnCancel() override;
     void OnClose() override;
     void OnTimer(unsigned id) override;
+    void OnButtonClicked(int id) override;
     void OnPaint() override;
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
@@ -132,5 +133,4 @@ private:
     void SendToDecoder(const AVPacket* packet);
     void SetButtons(ButtonRow row);
     void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), ButtonRow row);
-    void ConnectButtons();
 };

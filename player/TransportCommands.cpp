@@ -5,7 +5,7 @@
 void CTavrixVideoPlayerDlg::SelectFile()
 {
     platform::SingleLock stateLock(m_stateLock);
-    platform::FileChooser chooser;
+    platform::FileChooser chooser(this);
     if (chooser.DoModal() == platform::IDOK) {
         m_strFilePath = chooser.GetPathName();
         m_editFilePath.SetWindowText(m_strFilePath);

@@ -200,20 +200,29 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesObjectsAndEndsOnlyAsTheRulesSa
         EXPECT_EQ(dialog.m_pAutoProxy, firstObject);
         EXPECT_EQ(AfxOleGetLockCount(), 1);
 
-        // The last object goes while the window is disabled: it stays, and the
-        // user is in control from now on.
-        dialog.setEnabled(false);
-        EXPECT_EQ(CallAndPump(client, server, firstPath, unknownInterface, QStringLiteral("Release")).type(),
-                  QDBusMessage::ReplyMessage);
-        EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
-        EXPECT_EQ(AfxOleGetLockCount(), 0);
-        EXPECT_TRUE(AfxOleGetUserCtrl());
+        // The last object goes while the file chooser is open, which disables
+        // the window: it stays, and the user is in control from now on.
+        dialog.ShowWindow(true);
+        const QString chosen = QStringLiteral(TAVRIX_SOURCE_DIR "/README.md");
+        bool releasedWhileChoosing = false;
+        QTimer::singleShot(100, [&] {
+            EXPECT_FALSE(dialog.IsWindowEnabled());
+            EXPECT_EQ(CallAndPump(client, server, firstPath, unknownInterface, QStringLiteral("Release")).type(),
+                      QDBusMessage::ReplyMessage);
+            EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
+            EXPECT_EQ(AfxOleGetLockCount(), 0);
+            EXPECT_TRUE(AfxOleGetUserCtrl());
+            releasedWhileChoosing = true;
+            testsupport::AnswerNextFileChooser(chosen);
+        });
+        dialog.OnBnClickedOpen();
+        EXPECT_TRUE(releasedWhileChoosing);
+        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
         testsupport::Pump(100ms);
         EXPECT_FALSE(dialog.IsWindowDestroyed());
+        EXPECT_TRUE(dialog.isVisible());
 
         // With no object attached, a close request ends the window.
-        dialog.setEnabled(true);
-        dialog.ShowWindow(true);
         dialog.close();
         EXPECT_FALSE(dialog.isVisible());
     });

@@ -1,5 +1,6 @@
 // The player window as a user and assistive technologies meet it.
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
 
@@ -92,6 +93,79 @@ TEST_F(PlayerWindowTest, EveryControlIsReachableUnderItsOwnText)
     EXPECT_EQ(path->text(QAccessible::Value), "/videos/a clip.mp4");
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(dlg->m_videoView.Widget());
     EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
+}
+
+TEST_F(PlayerWindowTest, AssistiveTechnologiesMeetADialogNamedByItsCaption)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dlg.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), "Tavrix Video Player");
+    EXPECT_GE(window->childCount(), 11) << "the template's controls are its children";
+}
+
+// Every report the player can make, the longest ones included, is shown
+// whole by the status line itself: a taller label of the same width, font
+// and text shows nothing more. The status line breaks between words onto
+// its second line, as a left-aligned static of the window system does.
+TEST(StatusLine, ShowsEveryReportWhole)
+{
+    const char16_t* const reports[] = {
+        u"Selected.\n",
+        u"Could not allocate memory for the input format context.\n",
+        u"Could not open the input file.\n",
+        u"Unable to find stream info.\n",
+        u"Failed to find best stream.\n",
+        u"Failed to allocate decoder.\n",
+        u"Can not copy input video codec parameters to video decoder context.\n",
+        u"Failed to open codec.\n",
+        u"Opened.\n",
+        u"Paused.\n",
+        u"Resumed.\n",
+        u"Stoped.\n",
+        u"Failed to read frame.\n",
+        u"Failed to send packet.\n",
+        u"Failed to allocate frame.\n",
+        u"Failed to receive frame.\n",
+        u"Failed to create texture.\n",
+        u"Playing.\n",
+        u"Available less than 10 % of total memory - processing (decoding) will be stopped.\n",
+        u"Failed to retrieve memory status: installed zero bytes of memory.\n",
+        u"Failed to retrieve memory status.\n",
+    };
+    CTavrixVideoPlayerDlg dialog;
+    dialog.Create();
+    auto* status = qobject_cast<QLabel*>(dialog.m_staticStatus.Widget());
+    ASSERT_NE(status, nullptr);
+    QLabel tall;
+    tall.setFont(status->font());
+    tall.setAlignment(status->alignment());
+    tall.setWordWrap(true);
+    tall.setTextFormat(Qt::PlainText);
+    tall.resize(status->width(), 4 * status->height());
+
+    bool wrapped = false;
+    for (const char16_t* report : reports) {
+        const QString text = QString::fromUtf16(report);
+        SCOPED_TRACE(text.toStdString());
+        dialog.SetStatus(report, true);
+        tall.setText(text);
+        const QImage shown = status->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = tall.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.width(), whole.width());
+        EXPECT_EQ(shown, whole.copy(0, 0, shown.width(), shown.height())) << "the status line draws differently";
+        const QRgb background = whole.pixel(whole.width() - 1, whole.height() - 1);
+        for (int y = shown.height(); y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                ASSERT_EQ(whole.pixel(x, y), background) << "text below the status line at " << x << "," << y;
+        // Ink on a second line shows the text was broken, not cut.
+        const int lineHeight = status->fontMetrics().lineSpacing();
+        for (int y = lineHeight + 1; y < shown.height() && !wrapped; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != background)
+                    wrapped = true;
+    }
+    EXPECT_TRUE(wrapped) << "no report needed a second line: the test shows nothing";
 }
 
 TEST(IconPlacement, CentresWithTruncatingDivision)

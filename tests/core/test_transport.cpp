@@ -11,11 +11,19 @@ using testsupport::MediaPath;
 
 namespace {
 
+// The rows of the button table, as Open, Play, Pause, Resume, Stop, Exit.
+constexpr ButtonStates kIdleRow{true, false, false, false, false, true};
+constexpr ButtonStates kChosenRow{false, true, false, false, false, true};
+constexpr ButtonStates kPlayingRow{false, false, true, false, true, false};
+constexpr ButtonStates kPausedRow{false, false, false, true, true, false};
+constexpr ButtonStates kStoppedRow{true, false, false, false, false, true};
+constexpr ButtonStates kEndedRow{false, false, false, false, false, false};
+
 class TransportTest : public testsupport::PlayerFixture {};
 
 TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
 {
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::InitDialog));
+    EXPECT_EQ(Buttons(), kIdleRow);
     EXPECT_TRUE(dlg->GetLastResult());
 
     const QString clip = MediaPath("h264_bframes.mp4");
@@ -23,28 +31,28 @@ TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
     Click(dlg->m_btnOpen);
     EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), clip);
     EXPECT_EQ(Status(), "Selected.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::SelectFile));
+    EXPECT_EQ(Buttons(), kChosenRow);
     EXPECT_TRUE(dlg->m_bPaused);
     EXPECT_TRUE(dlg->m_bStopped);
 
     Click(dlg->m_btnPlay);
     EXPECT_EQ(Status(), "Opened.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::Play));
+    EXPECT_EQ(Buttons(), kPlayingRow);
     EXPECT_FALSE(dlg->m_bPaused);
     EXPECT_FALSE(dlg->m_bStopped);
 
     Click(dlg->m_btnPause);
     EXPECT_EQ(Status(), "Paused.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::Pause));
+    EXPECT_EQ(Buttons(), kPausedRow);
 
     Click(dlg->m_btnResume);
     EXPECT_EQ(Status(), "Resumed.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::Resume));
+    EXPECT_EQ(Buttons(), kPlayingRow);
 
     Click(dlg->m_btnPause);
     Click(dlg->m_btnStop);
     EXPECT_EQ(Status(), "Stoped.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::Stop));
+    EXPECT_EQ(Buttons(), kStoppedRow);
     EXPECT_TRUE(dlg->m_bPaused) << "Stop leaves the pause flag as it was";
     EXPECT_TRUE(dlg->m_bStopped);
     EXPECT_EQ(dlg->m_pCodecContext, nullptr);
@@ -69,10 +77,10 @@ TEST_F(TransportTest, CancelledChooserChangesNothingButTheResult)
     EXPECT_FALSE(dlg->GetLastResult());
     EXPECT_EQ(Status(), "Stoped.\n");
     EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), "/earlier/choice.mp4");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::InitDialog));
+    EXPECT_EQ(Buttons(), kIdleRow);
 }
 
-TEST_F(TransportTest, TicksGoOnWhileTheChooserIsOpenWithTheStateLockHeld)
+TEST_F(TransportTest, TheChooserIsModalToThePlayerAndTicksGoOnWithTheStateLockHeld)
 {
     int memoryChecks = 0;
     platform::SetMemoryStatusQuery([&memoryChecks](platform::MemoryStatus& status) {
@@ -82,11 +90,18 @@ TEST_F(TransportTest, TicksGoOnWhileTheChooserIsOpenWithTheStateLockHeld)
         return true;
     });
     bool nestedTickRan = false;
+    bool ownerDisabled = false;
+    QWidget* chooserParent = nullptr;
+    ButtonStates buttonsWhileOpen{};
     // While the chooser is open: a render tick and a paint take the state
     // lock again on the same thread, and the memory timer keeps ticking.
     QTimer::singleShot(50, [&]() {
+        if (QWidget* chooser = QApplication::activeModalWidget())
+            chooserParent = chooser->parentWidget();
+        ownerDisabled = !dlg->IsWindowEnabled();
+        buttonsWhileOpen = Buttons();
         dlg->OnTimer(TIMER_RENDER);
-        dlg->repaint();
+        dlg->OnPaint();
         platform::SingleLock again(dlg->m_stateLock);
         nestedTickRan = true;
     });
@@ -95,6 +110,11 @@ TEST_F(TransportTest, TicksGoOnWhileTheChooserIsOpenWithTheStateLockHeld)
     Click(dlg->m_btnOpen);
     EXPECT_TRUE(nestedTickRan);
     EXPECT_GE(memoryChecks, 1) << "the memory timer ticked inside the chooser";
+    EXPECT_EQ(chooserParent, dlg.get()) << "the chooser belongs to the player window";
+    EXPECT_TRUE(ownerDisabled) << "the player window is disabled while its chooser is open";
+    EXPECT_EQ(buttonsWhileOpen, kIdleRow) << "the buttons keep their own states meanwhile";
+    EXPECT_TRUE(dlg->IsWindowEnabled());
+    EXPECT_TRUE(dlg->isEnabled());
 }
 
 struct PlayFailure {
@@ -152,40 +172,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransportTest, ExitStopsThenEndsTheDialogWithOk)
 {
-    OpenDirectly(MediaPath("h264_bframes.mp4"));
-    dlg->Stop();
-    dlg->m_btnOpen.EnableWindow(true);
-    dlg->m_btnExit.EnableWindow(true);
+    testsupport::AnswerNextFileChooser(MediaPath("h264_bframes.mp4"));
+    Click(dlg->m_btnOpen);
+    ASSERT_EQ(Status(), "Selected.\n");
+    dlg->ClearStatusTexts();
     Click(dlg->m_btnExit);
-    EXPECT_EQ(Status(), "Stoped.\n");
-    EXPECT_EQ(Buttons(), ButtonStatesAfter(ButtonRow::Exit));
+    EXPECT_EQ(dlg->StatusTexts(), QStringList{"Stoped.\n"}) << "Exit runs Stop first";
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_EQ(Buttons(), kEndedRow);
     EXPECT_TRUE(dlg->IsEnded());
     EXPECT_EQ(dlg->ModalResult(), platform::IDOK);
     EXPECT_FALSE(dlg->isVisible());
 }
 
-TEST_F(TransportTest, CloseRequestDuringPlaybackReleasesEverythingAndEndsWithCancel)
+// Where the focus is after a command that disables the focused button: on
+// the first button the command enabled, never where Qt's tab chain leads.
+TEST_F(TransportTest, FocusGoesToTheFirstEnabledButtonOfTheNewRow)
 {
-    OpenAndPlay(MediaPath("h264_bframes.mp4"));
-    PumpUntilDrained(40);
-    ASSERT_GT(dlg->m_frameQueue.Size(), 0u);
-    dlg->SetStatus(u"Playing.\n", true);
+    dlg->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg->isActiveWindow(); }));
+    const QString clip = MediaPath("h264_bframes.mp4");
 
-    dlg->close();  // the window's close request
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
-    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
-    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
-    EXPECT_EQ(dlg->m_pDevice, nullptr);
-    EXPECT_EQ(dlg->m_pSwapChain, nullptr);
-    EXPECT_EQ(dlg->m_pDirectSound, nullptr);
-    EXPECT_EQ(Status(), "Playing.\n") << "the teardown reports nothing";
-    EXPECT_FALSE(dlg->Saw("Stoped.\n"));
-    EXPECT_TRUE(dlg->IsEnded());
-    EXPECT_EQ(dlg->ModalResult(), platform::IDCANCEL);
+    // Open by pointer; the cancelled chooser gives the focus back to Open.
+    testsupport::AnswerNextFileChooser(QString());
+    Click(dlg->m_btnOpen);
+    EXPECT_EQ(dlg->focusWidget(), dlg->m_btnOpen.Widget()) << "after a cancelled chooser";
 
-    // Running the teardown again releases nothing more.
-    dlg->OnCancel();
-    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
+    struct Step {
+        const char* command;
+        platform::Button* pressed;
+        platform::Button* focused;  // null: no control has the focus
+    };
+    const Step steps[] = {
+        {"Open", &dlg->m_btnOpen, &dlg->m_btnPlay},     {"Play", &dlg->m_btnPlay, &dlg->m_btnPause},
+        {"Pause", &dlg->m_btnPause, &dlg->m_btnResume}, {"Resume", &dlg->m_btnResume, &dlg->m_btnPause},
+        {"Stop", &dlg->m_btnStop, &dlg->m_btnOpen},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        QWidget* button = step.pressed->Widget();
+        button->setFocus();
+        ASSERT_EQ(dlg->focusWidget(), button);
+        if (step.pressed == &dlg->m_btnOpen)
+            testsupport::AnswerNextFileChooser(clip);
+        QTest::keyClick(button, Qt::Key_Space);  // the focused button's own key
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(dlg->focusWidget(), step.focused->Widget());
+    }
+
+    // A button disabled outside a command takes the focus with it: no
+    // control of the window has the focus, and Enter confirms the dialog.
+    dlg->m_btnOpen.Widget()->setFocus();
+    dlg->m_btnOpen.EnableWindow(false);
+    EXPECT_EQ(dlg->focusWidget(), nullptr);
+    QTest::keyClick(dlg.get(), Qt::Key_Return);
+    EXPECT_EQ(dlg->ModalResult(), platform::IDOK);
 }
 
 struct KeyCase {
