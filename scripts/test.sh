@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the player, its tests and benchmarks,
-# and runs every test through CTest under Xvfb with a private session bus:
-# once in an optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# and runs every test through CTest under Xvfb with a private session bus and
+# an accessibility bus behind it: once in an optimised build and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
@@ -17,6 +17,7 @@ build() {  # build DIR [cmake options...]
 # A private runtime folder, an X server and a session bus of the run's own.
 scratch=$(mktemp -d)
 cleanup() {
+  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
   rm -rf "$scratch"
@@ -35,6 +36,19 @@ bus_out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_out" | sed -n 1p)
 export DBUS_SESSION_BUS_ADDRESS
 bus_pid=$(echo "$bus_out" | sed -n 2p)
+# The accessibility bus, which the end-to-end tests read the program through;
+# the launcher ends its own bus when it is stopped.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y.log" 2>&1 &
+a11y_pid=$!
+a11y_up() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+for _ in $(seq 100); do a11y_up && break; sleep 0.1; done
+if ! a11y_up; then
+  echo "The accessibility bus did not start:" >&2
+  cat "$scratch/a11y.log" >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=xcb
 
 status=0

@@ -1,0 +1,493 @@
+"""Drives the built player from outside, as a person and a desktop would.
+
+What the program shows and offers is read through its accessibility tree
+(AT-SPI), keys and pointer go in through the X server's XTEST extension
+(xdotool), a window manager's close request is a WM_DELETE_WINDOW client
+message, and the picture is read back from the X server's screen.
+
+The scenarios need an X display (DISPLAY), a session bus
+(DBUS_SESSION_BUS_ADDRESS) with the accessibility bus behind org.a11y.Bus,
+and from CTest: TAVRIX_PROGRAM (the program), TAVRIX_E2E_CLIPS (the clips
+that make_clips.py made) and TAVRIX_MEDIA_DIR (the real-world files).
+"""
+import collections
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from Xlib import X, Xatom, display as xdisplay, protocol  # noqa: E402
+
+TITLE = "Tavrix Video Player"
+BUTTONS = ("Open", "Play", "Pause", "Resume", "Stop", "Exit")
+# The buttons offered at each moment, as a user meets them.
+ROW_START = {"Open", "Exit"}
+ROW_SELECTED = {"Play", "Exit"}
+ROW_PLAYING = {"Pause", "Stop"}
+ROW_PAUSED = {"Resume", "Stop"}
+ROW_STOPPED = {"Open", "Exit"}
+
+DARK_GREY = (64, 64, 64)
+BLACK = (0, 0, 0)
+
+# How long the program may take for things a person would call immediate;
+# generous for a loaded two-core machine.
+PROMPT = 5.0
+
+
+def env_path(name):
+    value = os.environ.get(name)
+    if not value:
+        raise unittest.SkipTest(f"{name} is not set: run the scenarios through CTest")
+    return value
+
+
+def program():
+    path = env_path("TAVRIX_PROGRAM")
+    if not os.access(path, os.X_OK):
+        raise AssertionError(f"the program {path} is not there or not executable")
+    return path
+
+
+def clip(name):
+    path = os.path.join(env_path("TAVRIX_E2E_CLIPS"), name)
+    if not os.path.isfile(path):
+        raise AssertionError(f"the clip {path} is missing: the clip fixture did not run")
+    return path
+
+
+def fit_margins(w, h, clip_w, clip_h):
+    """(margin columns, margin rows) on each side when a clip_w x clip_h
+    picture is fitted into a w x h view, aspect ratio kept. For 320x240 in
+    700x488: 488/240 = 2.0333 < 700/320, 320 * 2.0333 = 650.67, so
+    trunc(700 - 650.67) = 49 spare columns, 24 on each side."""
+    r_w, r_h = w / clip_w, h / clip_h
+    if r_w > r_h:
+        return math.trunc(w - clip_w * r_h) // 2, 0
+    if r_h > r_w:
+        return 0, math.trunc(h - clip_h * r_w) // 2
+    return 0, 0
+
+
+def wait_until(probe, timeout, interval=0.05):
+    """Calls probe until it answers something true; returns the last answer
+    (false when the time ran out)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+def check_environment():
+    """The display, the session bus and the accessibility bus must be there:
+    without them no scenario can see anything."""
+    missing = [name for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS") if not os.environ.get(name)]
+    if missing:
+        raise AssertionError("the end-to-end scenarios need " + " and ".join(missing) +
+                             " (scripts/test.sh starts Xvfb and the buses)")
+    bus = Gio.DBusConnection.new_for_address_sync(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    try:
+        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                      GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+    except GLib.Error as error:
+        raise AssertionError("no accessibility bus answers on the session bus "
+                             f"(start /usr/libexec/at-spi-bus-launcher): {error.message}")
+    finally:
+        bus.close_sync(None)
+
+
+# ---------------------------------------------------------------- accessibility
+
+def states(accessible):
+    """The accessible's state names (AT-SPI nicks: 'enabled', 'focused', ...)."""
+    accessible.clear_cache()
+    return {state.value_nick for state in accessible.get_state_set().get_states()}
+
+
+def name_of(accessible):
+    accessible.clear_cache()
+    return accessible.get_name()
+
+
+def children(accessible):
+    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+
+
+# Containers whose items are no controls of interest: a file chooser's
+# folder view alone has hundreds, and each costs a bus round trip.
+ITEM_VIEWS = {"list", "tree", "table", "tree table", "split pane", "combo box"}
+
+
+def descendants(accessible):
+    for child in children(accessible):
+        if child is None:
+            continue
+        yield child
+        if child.get_role_name() not in ITEM_VIEWS:
+            yield from descendants(child)
+
+
+def extents(accessible):
+    """Screen rectangle (x, y, width, height) in logical pixels."""
+    rect = accessible.get_extents(Atspi.CoordType.SCREEN)
+    return rect.x, rect.y, rect.width, rect.height
+
+
+def press(accessible):
+    """Runs the accessible's first action ('Press' on a button), as a screen
+    reader would."""
+    if Atspi.Action.get_n_actions(accessible) == 0:
+        raise AssertionError(f"{accessible.get_role_name()} {accessible.get_name()!r} has no action")
+    Atspi.Action.do_action(accessible, 0)
+
+
+# ---------------------------------------------------------------- X server
+
+class Screen:
+    """One connection to the X server: pixels, top-level windows, close requests."""
+
+    def __init__(self):
+        self.display = xdisplay.Display()
+        self.root = self.display.screen().root
+        formats = {f.depth: f.bits_per_pixel for f in self.display.display.info.pixmap_formats}
+        depth = self.display.screen().root_depth
+        visual = next(v for d in self.display.screen().allowed_depths if d.depth == depth
+                      for v in d.visuals if v.visual_id == self.display.screen().root_visual)
+        if formats.get(depth) != 32 or (visual.red_mask, visual.green_mask, visual.blue_mask) != (
+                0xFF0000, 0x00FF00, 0x0000FF):
+            raise AssertionError("the scenarios read a 24-bit TrueColor screen (Xvfb -screen 0 WxHx24)")
+        self.lsb_first = self.display.display.info.image_byte_order == X.LSBFirst
+
+    def close(self):
+        self.display.close()
+
+    def grab(self, x, y, width, height):
+        """The screen's pixels in the rectangle, as an Image."""
+        reply = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image(x, y, width, height, reply.data, self.lsb_first)
+
+    def pixel(self, x, y):
+        return self.grab(x, y, 1, 1).at(x, y)
+
+    def atom(self, name):
+        return self.display.intern_atom(name)
+
+    def top_level_windows(self, pid):
+        """The shown top-level windows of a process: [(window, title)]."""
+        pid_atom = self.atom("_NET_WM_PID")
+        found = []
+        for window in self.root.query_tree().children:
+            try:
+                prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                if not prop or prop.value[0] != pid:
+                    continue
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                title = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+                found.append((window, title.value.decode() if title else window.get_wm_name()))
+            except Exception:  # a window that went away meanwhile
+                continue
+        return found
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen, in device pixels."""
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return -origin.x, -origin.y, geometry.width, geometry.height
+
+    def request_close(self, window):
+        """What a window manager sends when the user closes a window."""
+        protocols = self.atom("WM_PROTOCOLS")
+        event = protocol.event.ClientMessage(
+            window=window, client_type=protocols,
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.display.flush()
+
+
+class Image:
+    """A rectangle of screen pixels; at() takes screen coordinates."""
+
+    def __init__(self, x, y, width, height, data, lsb_first):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.data = data
+        self.lsb_first = lsb_first
+
+    def at(self, x, y):
+        offset = ((y - self.y) * self.width + (x - self.x)) * 4
+        b0, b1, b2, b3 = self.data[offset:offset + 4]
+        return (b2, b1, b0) if self.lsb_first else (b1, b2, b3)
+
+    def colours(self, x0, y0, x1, y1):
+        """How often each colour occurs in the screen rectangle [x0, x1) x [y0, y1)."""
+        counts = collections.Counter()
+        order = "<I" if self.lsb_first else ">I"
+        for y in range(y0, y1):
+            start = ((y - self.y) * self.width + (x0 - self.x)) * 4
+            counts.update(value & 0xFFFFFF for (value,) in
+                          struct.iter_unpack(order, self.data[start:start + (x1 - x0) * 4]))
+        return collections.Counter({(v >> 16, (v >> 8) & 0xFF, v & 0xFF): n for v, n in counts.items()})
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=30)
+
+
+def click_at(x, y):
+    xdotool("mousemove", "--sync", x, y, "click", "1")
+
+
+def key(name):
+    xdotool("key", name)
+
+
+# ---------------------------------------------------------------- the player
+
+class Player:
+    """One run of the program, found in the accessibility tree by its pid."""
+
+    def __init__(self, screen, args=(), wrapper=()):
+        self.screen = screen
+        self.log = tempfile.NamedTemporaryFile(prefix="tavrix-e2e-", suffix=".log", delete=False)
+        # The chooser opens in the working folder: an empty one lists fast.
+        self.folder = tempfile.TemporaryDirectory(prefix="tavrix-e2e-")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        self.process = subprocess.Popen([*wrapper, program(), *args], env=env, cwd=self.folder.name,
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        self.pid = self.process.pid
+        self.app = wait_until(self._find_application, 20)
+        if not self.app:
+            self.close()
+            raise AssertionError(f"the program (pid {self.pid}) did not appear in the accessibility tree"
+                                 f"{self._exit_note()}")
+        # Read everything afresh on every question: nothing listens for the
+        # program's change events here.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.window = wait_until(lambda: self.top_level(TITLE), 20)
+        if not self.window:
+            self.close()
+            raise AssertionError(f"no shown top-level window named {TITLE!r}{self._exit_note()}")
+        self._controls = {}
+        self.scale = self._scale()
+
+    # -- process
+
+    def _exit_note(self):
+        code = self.process.poll()
+        return "" if code is None else f" (it ended with {code}: {self.output()})"
+
+    def output(self):
+        with open(self.log.name, errors="replace") as log:
+            return log.read()[-2000:]
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=PROMPT):
+        """The exit code, or None while the program still runs after timeout."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+        os.unlink(self.log.name)
+        self.folder.cleanup()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- accessibility tree
+
+    def _find_application(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            try:
+                if app is not None and app.get_process_id() == self.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def top_levels(self):
+        return [w for w in children(self.app) if w is not None and "showing" in states(w)]
+
+    def top_level(self, name):
+        return next((w for w in self.top_levels() if name_of(w) == name), None)
+
+    def chooser(self):
+        """The shown file chooser (any shown top level but the player's window)."""
+        return next((w for w in self.top_levels() if name_of(w) != TITLE), None)
+
+    def control(self, role, name):
+        key_ = (role, name)
+        if key_ not in self._controls:
+            found = [a for a in descendants(self.window) if a.get_role_name() == role and a.get_name() == name]
+            if len(found) != 1:
+                raise AssertionError(f"expected one {role} named {name!r} in the window, found {len(found)}")
+            self._controls[key_] = found[0]
+        return self._controls[key_]
+
+    def button(self, name):
+        return self.control("push button", name)
+
+    def path_field(self):
+        fields = [a for a in descendants(self.window) if a.get_role_name() == "text"]
+        if len(fields) != 1:
+            raise AssertionError(f"expected one text field in the window, found {len(fields)}")
+        return fields[0]
+
+    def view(self):
+        """The video view, by its name whatever role it reports."""
+        if "view" not in self._controls:
+            found = [a for a in descendants(self.window) if a.get_name() == "Video"]
+            if len(found) != 1:
+                raise AssertionError(f"expected one control named 'Video' in the window, found {len(found)}")
+            self._controls["view"] = found[0]
+        return self._controls["view"]
+
+    def status_label(self):
+        """The label right of "Application status:" on the same line: its name
+        is the status text."""
+        if "status" not in self._controls:
+            caption = self.control("label", "Application status:")
+            cx, cy, cw, ch = extents(caption)
+            candidates = [a for a in descendants(self.window) if a.get_role_name() == "label"
+                          and extents(a)[0] >= cx + cw and abs(extents(a)[1] - cy) <= ch]
+            if len(candidates) != 1:
+                raise AssertionError(f"expected one status label beside 'Application status:', "
+                                     f"found {len(candidates)}")
+            self._controls["status"] = candidates[0]
+        return self._controls["status"]
+
+    def status(self):
+        return name_of(self.status_label())
+
+    def wait_status(self, *texts, timeout=PROMPT):
+        """Waits for the status to read one of texts; returns what it reads then."""
+        wait_until(lambda: self.status() in texts, timeout)
+        return self.status()
+
+    def enabled_buttons(self):
+        return {name for name in BUTTONS if "enabled" in states(self.button(name))}
+
+    def wait_buttons(self, row, timeout=PROMPT):
+        wait_until(lambda: self.enabled_buttons() == row, timeout)
+        return self.enabled_buttons()
+
+    def focused(self):
+        """Names of the window's controls that hold the keyboard focus."""
+        return [f"{a.get_role_name()} {a.get_name()!r}" for a in descendants(self.window)
+                if "focused" in states(a)]
+
+    # -- geometry
+
+    def x_window(self):
+        """The X window of the player's top level."""
+        windows = [w for w, title in self.screen.top_level_windows(self.pid) if title == TITLE]
+        if len(windows) != 1:
+            raise AssertionError(f"expected one shown X window titled {TITLE!r}, found {len(windows)}")
+        return windows[0]
+
+    def _scale(self):
+        """Device pixels per logical pixel, from the window's X geometry and
+        its accessible extents."""
+        _, _, width, height = self.screen.geometry(self.x_window())
+        _, _, logical_width, logical_height = extents(self.window)
+        scale = width / logical_width
+        if abs(height / logical_height - scale) > 0.02:
+            raise AssertionError(f"the window's scale differs between width and height: "
+                                 f"{width}x{height} device, {logical_width}x{logical_height} logical")
+        return scale
+
+    def device_rect(self, accessible):
+        """The accessible's screen rectangle in device pixels."""
+        return tuple(round(v * self.scale) for v in extents(accessible))
+
+    def centre(self, accessible):
+        x, y, width, height = self.device_rect(accessible)
+        return x + width // 2, y + height // 2
+
+    # -- what a person and a window manager do
+
+    def activate(self):
+        """Gives the player's window the keyboard focus, as a window manager
+        does when the window appears or a transient window on it closes."""
+        xdotool("windowfocus", "--sync", self.x_window().id)
+        if not wait_until(lambda: "active" in states(self.window), PROMPT):
+            raise AssertionError("the player's window did not become active")
+
+    def request_close(self):
+        self.screen.request_close(self.x_window())
+
+    def wait_chooser(self):
+        chooser = wait_until(self.chooser, PROMPT)
+        if not chooser:
+            raise AssertionError(f"no file chooser appeared; status {self.status()!r}")
+        return chooser
+
+    def answer_chooser(self, path):
+        """Types the absolute path into the chooser's file-name field and
+        accepts it with the chooser's own accept button."""
+        chooser = self.wait_chooser()
+        controls = list(descendants(chooser))
+        fields = [a for a in controls if a.get_role_name() == "text" and a.get_name().startswith("File name")]
+        accept = [a for a in controls if a.get_role_name() == "push button" and a.get_name() == "Open"]
+        if len(fields) != 1 or len(accept) != 1:
+            raise AssertionError(f"expected one file-name field and one Open button in the chooser, found "
+                                 f"{len(fields)} and {len(accept)}")
+        Atspi.EditableText.set_text_contents(fields[0], path)
+        if not wait_until(lambda: "enabled" in states(accept[0]), PROMPT):
+            raise AssertionError("the chooser's accept button is not enabled after typing the path")
+        press(accept[0])
+        if not wait_until(lambda: self.chooser() is None, PROMPT):
+            raise AssertionError("the chooser stayed open after accepting a file")
+
+    def select(self, path):
+        """Open, then the file: the status must read "Selected.\\n"."""
+        press(self.button("Open"))
+        self.answer_chooser(path)
+        status = self.wait_status("Selected.\n")
+        if status != "Selected.\n":
+            raise AssertionError(f"choosing {path} left the status at {status!r}")
+
+
+def run(module_name):
+    """Runs a scenario module's tests; exits 77 (CTest's skip) when every
+    test skipped, so that a scenario without what it needs shows as skipped."""
+    sys.stdout.reconfigure(line_buffering=True)
+    try:
+        check_environment()
+    except AssertionError as error:
+        sys.exit(f"cannot run the end-to-end scenarios: {error}")
+    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[module_name])
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(77)
+    sys.exit(0)

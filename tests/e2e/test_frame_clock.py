@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""The player's clock: one picture per 50 ms render tick (at most 20 a
+second) plus one per real repaint of the window. The clip's frame i is a flat
+grey of luma 16 + i with neutral chroma, so the grey at the view's centre
+(R = G = B = luma) tells which frame is on screen. A pointer moving over the
+buttons only repaints buttons: it must not draw frames of its own.
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tavrix_e2e as e2e  # noqa: E402
+
+FRAMES = 220
+MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter
+MIN_FPS = 5.0   # a floor that only a stalled clock misses
+SECONDS = 2.0
+
+
+def frame_index(pixel):
+    """The clip frame shown by a pixel, or None for anything else."""
+    r, g, b = pixel
+    if r == g == b and 16 <= r < 16 + FRAMES:
+        return r - 16
+    return None
+
+
+class FrameClockTest(unittest.TestCase):
+    def setUp(self):
+        self.screen = e2e.Screen()
+        self.addCleanup(self.screen.close)
+        self.player = e2e.Player(self.screen)
+        self.addCleanup(self.player.close)
+
+    def measure(self, x, y, seconds):
+        """Frames per second seen at (x, y): how far the frame index moved
+        between its first and last change inside the period."""
+        changes = []  # (time, index) whenever the index changes
+        last = None
+        others = set()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            pixel = self.screen.pixel(x, y)
+            index = frame_index(pixel)
+            if index is None:
+                others.add(pixel)
+            elif index != last:
+                changes.append((time.monotonic(), index))
+                last = index
+            time.sleep(0.002)
+        self.assertFalse(others, f"the view's centre showed colours that are no clip frame: {sorted(others)[:5]}")
+        self.assertGreaterEqual(len(changes), 2, f"the picture hardly moved in {seconds} s: {changes}")
+        (t0, i0), (t1, i1) = changes[0], changes[-1]
+        self.assertGreater(i1, i0, f"frames went backwards: {changes}")
+        self.assertLess(i1, FRAMES - 1, "the clip ran out during the measurement")
+        return (i1 - i0) / (t1 - t0)
+
+    def test_pointer_over_buttons_draws_no_extra_frames(self):
+        player = self.player
+        x, y = player.centre(player.view())
+        # Keep the pointer off the window while the clock runs alone.
+        e2e.xdotool("mousemove", "--sync", self.screen.display.screen().width_in_pixels - 1,
+                    self.screen.display.screen().height_in_pixels - 1)
+        player.select(e2e.clip("clock_960x540.mkv"))
+        e2e.press(player.button("Play"))
+        self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")
+        self.assertTrue(e2e.wait_until(lambda: frame_index(self.screen.pixel(x, y)) is not None, e2e.PROMPT),
+                        "no clip frame reached the view's centre")
+
+        still = self.measure(x, y, SECONDS)
+
+        # Sweep the pointer up and down the button column in small steps for
+        # the whole period: each crossing of a button's edge repaints it.
+        buttons = [player.device_rect(player.button(name)) for name in e2e.BUTTONS]
+        column = buttons[0][0] + buttons[0][2] // 2
+        top, bottom = buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4
+        moves = []
+        for sweep in range(40):
+            ys = range(top, bottom, 4) if sweep % 2 == 0 else range(bottom, top, -4)
+            for y_ in ys:
+                moves += ["mousemove", str(column), str(y_), "sleep", "0.005"]
+        mover = subprocess.Popen(["xdotool", *moves])
+        try:
+            time.sleep(0.1)
+            moving = self.measure(x, y, SECONDS)
+            self.assertIsNone(mover.poll(), "the pointer stopped moving before the measurement ended")
+        finally:
+            mover.kill()
+            mover.wait()
+
+        print(f"frames per second: {still:.1f} with the pointer still, {moving:.1f} while it moves over the buttons")
+        self.assertLessEqual(still, MAX_FPS, "frames per second with the pointer still")
+        self.assertGreater(still, MIN_FPS, "frames per second with the pointer still")
+        self.assertLessEqual(moving, MAX_FPS, "frames per second while the pointer moves over the buttons")
+        self.assertGreater(moving, MIN_FPS, "frames per second while the pointer moves over the buttons")
+        self.assertTrue(player.running())
+
+
+if __name__ == "__main__":
+    e2e.run(__name__)
