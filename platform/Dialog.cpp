@@ -9,9 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <utility>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
+#include <utility>
 
 #include "platform/DialogUnits.h"
 
@@ -29,9 +30,11 @@ QFont DialogFont(const DialogTemplate& dialogTemplate)
     return font;
 }
 
-// Posted to the dialog after its window was exposed: paint it once, however
-// many of its native windows the exposure touched.
-const QEvent::Type kWindowPaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// How long the dialog gathers the expose events of one uncovering before it
+// paints: the window and its native child windows hear of it separately, a
+// few milliseconds apart, and paint once, as the window system paints a
+// window only when no other message waits.
+constexpr int kExposureGatheringMs = 20;
 
 // Assistive technologies meet the top-level window as a dialog named by its
 // caption, as the window system presents a dialog box.
@@ -113,12 +116,9 @@ void Dialog::CreateFromTemplate()
         const PixelRect rect = DialogUnitsToPixels(control.rect, units);
         widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
         widget->setVisible((control.style & style::kVisible) != 0);
-        if (control.kind == ControlKind::Button) {
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                const int id = control.id;
-                connect(button, &QAbstractButton::clicked, this, [this, id] { ClickButton(id); });
-                m_buttons.append(button);
-            }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            const int id = control.id;
+            connect(button, &QAbstractButton::clicked, this, [this, id] { ClickButton(id); });
         }
         if (control.kind != ControlKind::Static && (control.style & style::kTabStop)) {
             widget->setFocusPolicy(Qt::StrongFocus);
@@ -250,15 +250,16 @@ void Dialog::ClickButton(int id)
     OnButtonClicked(id);
     // A command that disabled the button holding the focus leaves the focus
     // on the first button it enabled, not wherever the tab chain leads.
-    if (!m_destroyed && focused && m_buttons.contains(focused.data()) && !focused->isEnabled() &&
+    if (!m_destroyed && qobject_cast<QAbstractButton*>(focused.data()) && !focused->isEnabled() &&
         !focusWidget())
         FocusFirstEnabledButton();
 }
 
 void Dialog::FocusFirstEnabledButton()
 {
-    for (QWidget* button : std::as_const(m_buttons)) {
-        if (button->isEnabled() && button->isVisibleTo(this)) {
+    for (const ControlTemplate& control : m_template.controls) {
+        QWidget* button = control.kind == ControlKind::Button ? GetDlgItem(control.id) : nullptr;
+        if (button && button->isEnabled() && button->isVisibleTo(this)) {
             button->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -284,18 +285,14 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event)
         auto* window = qobject_cast<QWindow*>(watched);
         if (window && window->isExposed()) {
             m_windowPaintPending = true;
-            QCoreApplication::postEvent(this, new QEvent(kWindowPaintEvent));
+            QTimer::singleShot(kExposureGatheringMs, this, &Dialog::PaintExposedWindow);
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Dialog::customEvent(QEvent* event)
+void Dialog::PaintExposedWindow()
 {
-    if (event->type() != kWindowPaintEvent) {
-        QWidget::customEvent(event);
-        return;
-    }
     m_windowPaintPending = false;
     if (m_destroyed || !isVisible())
         return;

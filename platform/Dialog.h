@@ -81,7 +81,6 @@ protected:
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -89,15 +88,16 @@ protected:
 private:
     void CreateFromTemplate();
     void ClickButton(int id);
-    // Gives the focus to the first enabled push button in tab order.
+    // Gives the focus to the first enabled push button in template (tab) order.
     void FocusFirstEnabledButton();
     // Watches the window and its native child windows for exposure.
     void WatchExposure();
+    // The window's own paint, once the expose events of an uncovering are in.
+    void PaintExposedWindow();
 
     const DialogTemplate& m_template;
     QHash<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
-    QList<QWidget*> m_buttons;  // push buttons, in tab order
     QHash<int, unsigned> m_timerIds;  // Qt's timer id -> the dialog's timer id
     QPointer<QEventLoop> m_loop;
     int m_result = -1;

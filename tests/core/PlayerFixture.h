@@ -18,17 +18,9 @@ extern "C" {
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/StatusRecordingPlayer.h"
-
-#ifndef TAVRIX_TEST_MEDIA_DIR
-#error "TAVRIX_TEST_MEDIA_DIR must name the folder of the generated fixtures"
-#endif
+#include "tests/support/TestMedia.h"
 
 namespace testsupport {
-
-inline QString MediaPath(const char* name)
-{
-    return QDir(QStringLiteral(TAVRIX_TEST_MEDIA_DIR)).filePath(QString::fromUtf8(name));
-}
 
 // The folder of real-world samples beside the project, or empty when absent.
 inline QString SharedMediaDir()

@@ -208,6 +208,13 @@ class Screen:
         origin = window.translate_coords(self.root, 0, 0)
         return -origin.x, -origin.y, geometry.width, geometry.height
 
+    def cover(self, x, y, width, height):
+        """A plain window of another client, kept unmapped: map() puts it over
+        that rectangle of the screen, unmap() uncovers what lies below."""
+        screen = self.display.screen()
+        return self.root.create_window(x, y, width, height, 0, screen.root_depth, X.InputOutput,
+                                       X.CopyFromParent, background_pixel=0x00FF00, override_redirect=True)
+
     def request_close(self, window):
         """What a window manager sends when the user closes a window."""
         protocols = self.atom("WM_PROTOCOLS")

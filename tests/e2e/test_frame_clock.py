@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The player's clock: one picture per 50 ms render tick (at most 20 a
-second) plus one per real repaint of the window. The clip's frame i is a flat
-grey of luma 16 + i with neutral chroma, so the grey at the view's centre
-(R = G = B = luma) tells which frame is on screen. A pointer moving over the
+second) plus one per real repaint of the window, such as after another
+window uncovered it. The clip's frame i is a flat grey of luma 16 + i with
+neutral chroma, so the grey at the view's centre (R = G = B = luma) tells
+which frame is on screen. A pointer moving over the
 buttons only repaints buttons: it must not draw frames of its own.
 """
 import os
@@ -59,7 +60,8 @@ class FrameClockTest(unittest.TestCase):
         self.assertLess(i1, FRAMES - 1, "the clip ran out during the measurement")
         return (i1 - i0) / (t1 - t0)
 
-    def test_pointer_over_buttons_draws_no_extra_frames(self):
+    def play_clock(self):
+        """Plays the clock clip; returns the view's centre on the screen."""
         player = self.player
         x, y = player.centre(player.view())
         # Keep the pointer off the window while the clock runs alone.
@@ -70,7 +72,39 @@ class FrameClockTest(unittest.TestCase):
         self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")
         self.assertTrue(e2e.wait_until(lambda: frame_index(self.screen.pixel(x, y)) is not None, e2e.PROMPT),
                         "no clip frame reached the view's centre")
+        return x, y
 
+    def test_uncovering_the_window_draws_one_frame_each_time(self):
+        x, y = self.play_clock()
+        still = self.measure(x, y, SECONDS)
+        cover = self.screen.cover(*self.screen.geometry(self.player.x_window()))
+        uncoverings = 20
+        start, first = time.monotonic(), frame_index(self.screen.pixel(x, y))
+        for _ in range(uncoverings):
+            cover.map()
+            self.screen.display.sync()
+            time.sleep(0.05)
+            cover.unmap()
+            self.screen.display.sync()
+            time.sleep(0.05)
+        time.sleep(0.1)
+        elapsed, last = time.monotonic() - start, frame_index(self.screen.pixel(x, y))
+        cover.destroy()
+        self.assertIsNotNone(first)
+        self.assertIsNotNone(last, "the view does not show a clip frame after the last uncovering")
+        # The clock's own rate, before and after.
+        clock = (still + self.measure(x, y, SECONDS)) / 2
+        extra = (last - first) - clock * elapsed
+        print(f"{uncoverings} uncoverings drew {extra:.1f} frames beyond the clock's {clock:.1f} per second")
+        # One paint of the window per uncovering, however many of its native
+        # windows the uncovering exposed; 15 % either way for the clock's jitter.
+        self.assertGreaterEqual(extra, uncoverings * 0.85, "uncovering the window drew too few frames")
+        self.assertLessEqual(extra, uncoverings * 1.15, "uncovering the window drew too many frames")
+        self.assertTrue(self.player.running())
+
+    def test_pointer_over_buttons_draws_no_extra_frames(self):
+        player = self.player
+        x, y = self.play_clock()
         still = self.measure(x, y, SECONDS)
 
         # Sweep the pointer up and down the button column in small steps for

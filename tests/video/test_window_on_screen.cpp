@@ -3,26 +3,21 @@
 // in place.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCursor>
-#include <QDir>
 #include <QWidget>
 
 #include "player/TimerIds.h"
 #include "res/Resource.h"
 #include "tests/support/QtTestHelpers.h"
+#include "tests/support/TestMedia.h"
 #include "tests/video/VideoTestSupport.h"
 
 using namespace videotest;
+using testsupport::MediaPath;
 using testsupport::Pump;
 using testsupport::WaitUntil;
 
 namespace {
-
-QString MediaPath(const char* name)
-{
-    return QDir(QStringLiteral(TAVRIX_TEST_MEDIA_DIR)).filePath(QString::fromUtf8(name));
-}
 
 // The screen point at the middle of a widget.
 QPoint CentreOf(const QWidget* widget)
