@@ -56,7 +56,11 @@ build "$root/build"
 (cd "$root/build" && ctest --output-on-failure --timeout 300) || status=1
 
 build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCHMARKS=OFF
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+# This compiler's sanitizer runtime can mistake a dynamic TLS block of glibc
+# 2.25+ for an old-style one and hand the leak checker a bogus range, which
+# crashes its tracer at exit now and then (mostly after OpenGL tests, whose
+# driver is loaded with dlopen). Dynamic TLS is therefore not tracked.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 (cd "$root/build-sanitize" && ctest --output-on-failure --timeout 600) || status=1
