@@ -19,7 +19,11 @@ set(TAVRIX_E2E_CLIPS ${CMAKE_CURRENT_BINARY_DIR}/e2e-clips)
 add_test(NAME e2e.clips COMMAND ${TAVRIX_E2E_PYTHON} ${TAVRIX_E2E_SOURCE}/make_clips.py ${TAVRIX_E2E_CLIPS})
 set_tests_properties(e2e.clips PROPERTIES FIXTURES_SETUP e2e_clips TIMEOUT 120)
 
+# The scenarios import their shared driver from their own folder (Python
+# puts a script's folder first on its path) and write no byte code into the
+# source tree.
 set(TAVRIX_E2E_ENV
+  "PYTHONDONTWRITEBYTECODE=1"
   "TAVRIX_PROGRAM=$<TARGET_FILE:tavrix-video-player>"
   "TAVRIX_E2E_CLIPS=${TAVRIX_E2E_CLIPS}"
   "TAVRIX_MEDIA_DIR=${CMAKE_SOURCE_DIR}/../shared/media"

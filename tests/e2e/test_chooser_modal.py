@@ -5,14 +5,11 @@ an automation client (-Embedding) that loses its last object while the
 chooser is open keeps its window: the user still has it, and ends it.
 """
 import os
-import sys
 import time
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
-from tavrix_e2e import Gio, GLib  # noqa: E402
+import tavrix_e2e as e2e
+from tavrix_e2e import Gio, GLib
 
 PROG_ID = "Tavrix_Video_Player.Application"
 FACTORY_PATH = "/Tavrix_Video_Player/Application"

@@ -6,13 +6,9 @@ first enabled button of the new row, never to Exit or the path field, so
 that a keyboard user can go on with Space and Enter. Escape, Enter with no
 button focused and a window manager's close request each end the program.
 """
-import os
-import sys
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 
 class FocusTest(unittest.TestCase):

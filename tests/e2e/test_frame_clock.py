@@ -6,15 +6,11 @@ neutral chroma, so the grey at the view's centre (R = G = B = luma) tells
 which frame is on screen. A pointer moving over the
 buttons only repaints buttons: it must not draw frames of its own.
 """
-import os
 import subprocess
-import sys
 import time
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 FRAMES = 220
 MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter

@@ -14,13 +14,10 @@ another format without asking gets "Failed to create texture.\\n" from the
 render tick, which stays.
 """
 import os
-import sys
 import time
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 PLAYING = "Playing.\n"
 OPENED = "Opened.\n"

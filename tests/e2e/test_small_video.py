@@ -7,13 +7,9 @@ luma 100, chroma neutral, so the screen must show (200,200,200) and
 (100,100,100) where those parts land and (0,0,0) in the margins.
 """
 import collections
-import os
-import sys
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 CLIP_W, CLIP_H = 320, 240
 CORNER = (200, 200, 200)

@@ -7,13 +7,10 @@ the 10 % line), so the memory check reports within a second or two.
 import collections
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 LOW_MEMORY = "Available less than 10 % of total memory - processing (decoding) will be stopped.\n"
 MEMINFO = "MemTotal:        1000000 kB\nMemFree:           40000 kB\nMemAvailable:      50000 kB\n"

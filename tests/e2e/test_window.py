@@ -2,13 +2,9 @@
 """The window as assistive technology meets it: one dialog named after the
 player, its six buttons with the start row enabled, the path field and the
 status line."""
-import os
-import sys
 import unittest
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tavrix_e2e as e2e  # noqa: E402
+import tavrix_e2e as e2e
 
 
 class WindowTest(unittest.TestCase):
