@@ -1,9 +1,10 @@
 #include "app/TavrixVideoPlayer.h"
 
-#include "app/CommandLineInfo.h"
-#include "app/ObjectFactory.h"
-#include "app/OleSupport.h"
-#include "app/Registration.h"
+#include "platform/CommandLineInfo.h"
+#include "platform/automation/ClassObject.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/automation/Registration.h"
+#include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Strings.h"
 
@@ -28,7 +29,7 @@ bool CTavrixVideoPlayerApp::InitInstance()
     // window runs as usual, and a client learns of them from the bus.
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
         AfxOleSetUserCtrl(false);
-        COleObjectFactory::RegisterAll();
+        COleObjectFactory::RegisterAll(&CTavrixVideoPlayerDlgAutoProxy::CreateObject);
     } else if (cmdInfo.m_nShellCommand == ShellCommand::AppUnregister) {
         COleObjectFactory::UpdateRegistryAll(false);
         AfxOleUnregisterTypeLib();

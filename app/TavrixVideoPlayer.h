@@ -3,7 +3,7 @@
 // player dialog as the main window.
 #pragma once
 
-#include "app/WinApp.h"
+#include "platform/Application.h"
 
 class CTavrixVideoPlayerApp : public CWinApp {
 public:

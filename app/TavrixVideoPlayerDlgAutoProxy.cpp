@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/OleSupport.h"
-#include "app/WinApp.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/Application.h"
 #include "player/TavrixVideoPlayerDlg.h"
 
 namespace {
@@ -36,9 +36,6 @@ CTavrixVideoPlayerDlgAutoProxy::CTavrixVideoPlayerDlgAutoProxy()
         return;
     m_pDialog = dialog;
     dialog->m_pAutoProxy = this;
-    // The dialog's destructor clears only the object it points at; every
-    // other one attached to it lets go here.
-    connect(dialog, &QObject::destroyed, this, [this] { m_pDialog = nullptr; });
 }
 
 CTavrixVideoPlayerDlgAutoProxy::~CTavrixVideoPlayerDlgAutoProxy()
@@ -53,9 +50,4 @@ CTavrixVideoPlayerDlgAutoProxy::~CTavrixVideoPlayerDlgAutoProxy()
         m_pDialog->m_pAutoProxy = standIn != objects.rend() ? *standIn : nullptr;
     }
     AfxOleUnlockApp();
-}
-
-void CTavrixVideoPlayerDlgAutoProxy::OnFinalRelease()
-{
-    delete this;
 }

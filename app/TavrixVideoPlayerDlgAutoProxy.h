@@ -3,11 +3,13 @@
 // Its dispatch interface has no members.
 #pragma once
 
-#include <QObject>
+#include <QPointer>
 
-class CTavrixVideoPlayerDlg;
+#include "platform/automation/AutomationObject.h"
 
-class CTavrixVideoPlayerDlgAutoProxy : public QObject {
+#include "player/TavrixVideoPlayerDlg.h"
+
+class CTavrixVideoPlayerDlgAutoProxy : public automation::AutomationObject {
     Q_OBJECT
 
 public:
@@ -16,12 +18,9 @@ public:
     // is a player dialog.
     static CTavrixVideoPlayerDlgAutoProxy* CreateObject();
 
-    // The last reference has gone: the object deletes itself.
-    virtual void OnFinalRelease();
-
-    // The player dialog this object is attached to, or null; not owned. The
-    // dialog clears it when it is destroyed first.
-    CTavrixVideoPlayerDlg* m_pDialog = nullptr;
+    // The player dialog this object is attached to, or null; not owned. It
+    // turns null by itself when the dialog is destroyed first.
+    QPointer<CTavrixVideoPlayerDlg> m_pDialog;
 
 protected:
     CTavrixVideoPlayerDlgAutoProxy();

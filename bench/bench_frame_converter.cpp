@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "tests/support/ReferenceConverter.h"
-#include "video/ConverterPlan.h"
-#include "video/FrameConverter.h"
-#include "video/FrameConverterPaths.h"
+#include "video/convert/ConverterPlan.h"
+#include "video/convert/FrameConverter.h"
+#include "video/convert/InstructionSets.h"
 
 extern "C" {
 #include <libswscale/swscale.h>

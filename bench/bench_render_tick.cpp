@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "player/TimerIds.h"
-#include "tests/video/VideoTestSupport.h"
+#include "tests/support/VideoTestSupport.h"
 #include "video/PictureTexture.h"
 
 namespace {

@@ -31,17 +31,13 @@ struct ControlTemplate {
     const char* text;
     DialogRect rect;
     uint32_t style;
-    uint32_t exStyle;
 };
 
+// The dialog's frame; its font is the desktop's sans-serif at this size.
 struct DialogTemplate {
-    int id;
     DialogRect rect;
-    uint32_t style;
-    uint32_t exStyle;
     const char* caption;
     int fontPointSize;
-    const char* fontFace;
     std::span<const ControlTemplate> controls;  // template order, which is the tab order
 };
 

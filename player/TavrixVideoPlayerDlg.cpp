@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "player/IconPlacement.h"
 #include "player/TimerIds.h"
 #include "res/PlayerDialogTemplate.h"
@@ -15,8 +14,6 @@ CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg() : platform::Dialog(PlayerDialogTe
 
 CTavrixVideoPlayerDlg::~CTavrixVideoPlayerDlg()
 {
-    if (m_pAutoProxy)
-        m_pAutoProxy->m_pDialog = nullptr;
     // A window destroyed by its automation client never ran the teardown;
     // whatever it still holds must not outlive the record.
     ReleasePlayback();
@@ -36,7 +33,7 @@ void CTavrixVideoPlayerDlg::SetStatus(const char16_t* text, bool result)
 QWidget* CTavrixVideoPlayerDlg::CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent)
 {
     if (control.id == IDC_VIDEO_VIEW)
-        return new TavrixStaticWindow(parent);
+        return new video::VideoViewWindow(parent);
     return platform::Dialog::CreateControlWidget(control, parent);
 }
 

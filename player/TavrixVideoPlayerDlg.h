@@ -20,7 +20,6 @@ extern "C" {
 struct AVFormatContext;
 struct AVStream;
 struct AVCodecContext;
-struct AVPacket;
 
 class CTavrixVideoPlayerDlgAutoProxy;
 
@@ -130,7 +129,6 @@ private:
     void ReleasePlayback();
     // The teardown's last step: true when the window was only hidden.
     bool HideWhileAttached();
-    void SendToDecoder(const AVPacket* packet);
     void SetButtons(ButtonRow row);
     void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), ButtonRow row);
 };

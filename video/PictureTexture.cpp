@@ -10,7 +10,6 @@ Texture2D* CreatePictureTexture(Device* device, const RgbaPicture& picture)
     SubresourceData initialData;
     initialData.sysMem = picture.pixels.get();
     initialData.sysMemPitch = picture.width * 4;
-    initialData.sysMemSlicePitch = picture.width * picture.height * 4;
     return device->CreateTexture2D(desc, initialData);
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "video/FrameConverter.h"
+#include "video/convert/FrameConverter.h"
 #include "video/VideoSurface.h"
 
 namespace video {

@@ -1,14 +1,15 @@
-// The video surface: one OpenGL context bound to the video view's native
-// window, that window's double-buffered surface, and the few operations the
-// player draws with: clear, whole-picture copy into the back buffer, present.
+// The video surface as the player draws with it: a device, its context and
+// a swap chain over the video view's window, and the few operations the
+// player needs: clear, whole-picture copy into the back buffer, present.
 // There is no drawing pipeline; pictures reach the screen by copy and present.
+// The OpenGL work behind these objects is in GlSurface.
 #pragma once
 
 #include <QImage>
-#include <QSurfaceFormat>
-#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "video/SurfaceTypes.h"
 
 class QWidget;
 
@@ -20,22 +21,6 @@ class ExposeWatcher;
 class Device;
 class DeviceContext;
 class SwapChain;
-
-// Dark grey with alpha 0, in the order R, G, B, A.
-inline constexpr float kClearColour[4] = {0.25f, 0.25f, 0.25f, 0.0f};
-
-struct TextureDesc {
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-// The pixels a texture starts with: rows of 4-byte pixels R, G, B, A, top row
-// first, sysMemPitch bytes from one row start to the next.
-struct SubresourceData {
-    const void* sysMem = nullptr;
-    uint32_t sysMemPitch = 0;
-    uint32_t sysMemSlicePitch = 0;
-};
 
 // Every object below belongs to whoever received it and is given up with
 // Release(), which destroys it. Objects from one creation call share the
@@ -105,8 +90,6 @@ private:
 
 class DeviceContext : public SurfaceObject {
 public:
-    // Kept for the surface's set-up; clearing and copying ignore it.
-    void RSSetViewport(float x, float y, float width, float height);
     // Every pixel of the view's back buffer takes the colour (R, G, B, A).
     void ClearRenderTargetView(RenderTargetView* view, const float colour[4]);
     // The whole texture into the back buffer, top row at the top. The caller
@@ -141,10 +124,6 @@ private:
     PresentHook m_presentHook;
     friend bool CreateDeviceAndSwapChain(QWidget*, SwapChain**, Device**, DeviceContext**);
 };
-
-// The format the output window asks for: OpenGL 3.3 core (or OpenGL ES 3),
-// 8-bit RGB without alpha, double-buffered, swap interval 1, no debug context.
-QSurfaceFormat SurfaceFormat();
 
 // Makes a context current on the output widget's native window (created here
 // if need be) and sets all three out pointers, or none: false leaves them

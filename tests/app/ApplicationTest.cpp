@@ -18,12 +18,12 @@
 #include <chrono>
 #include <functional>
 
-#include "app/OleSupport.h"
+#include "platform/automation/AutomationServer.h"
 #include "app/TavrixVideoPlayer.h"
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Strings.h"
-#include "tests/app/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 
 using namespace std::chrono_literals;

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <optional>
 
-#include "tests/app/PrivateBus.h"
-#include "tests/app/X11Windows.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/X11Windows.h"
 #include "tests/support/QtTestHelpers.h"
 
 // Argument lists read as the command line they are, in test names too.

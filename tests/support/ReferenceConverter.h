@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "video/FrameConverter.h"
+#include "video/convert/FrameConverter.h"
 
 namespace testsupport {
 

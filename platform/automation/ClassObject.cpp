@@ -1,0 +1,208 @@
+#include "platform/automation/ClassObject.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFile>
+#include <algorithm>
+
+#include "platform/automation/AutomationNames.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/automation/Registration.h"
+
+namespace {
+
+COleObjectFactory* g_pClassObject = nullptr;
+
+const QString kFactoryPath = QLatin1String(automation::kFactoryPath);
+
+QString FactoryIntrospection()
+{
+    return QStringLiteral("  <interface name=\"%1\">\n"
+                          "    <method name=\"%2\">\n"
+                          "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
+                          "    </method>\n"
+                          "  </interface>\n")
+        .arg(QLatin1String(automation::kFactoryInterface), QLatin1String(automation::kCreateObject));
+}
+
+QString UnknownIntrospection()
+{
+    return QStringLiteral("  <interface name=\"%1\">\n"
+                          "    <method name=\"%2\"/>\n"
+                          "  </interface>\n")
+        .arg(QLatin1String(automation::kUnknownInterface), QLatin1String(automation::kRelease));
+}
+
+// A call of member on interface, or on no interface at all.
+bool IsCall(const QDBusMessage& message, const char* interface, const char* member)
+{
+    return (message.interface().isEmpty() || message.interface() == QLatin1String(interface)) &&
+           message.member() == QLatin1String(member) && message.signature().isEmpty();
+}
+
+void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    connection.send(message.createErrorReply(
+        QDBusError::UnknownMethod, QStringLiteral("No such method '%1' in interface '%2' at object path '%3'")
+                                       .arg(message.member(), message.interface(), message.path())));
+}
+
+}  // namespace
+
+bool COleObjectFactory::RegisterAll(automation::ObjectCreator create)
+{
+    QDBusConnection connection = AfxOleGetConnection();
+    if (!connection.isConnected())
+        return false;
+    if (!g_pClassObject)
+        g_pClassObject = new COleObjectFactory(connection, std::move(create));
+    if (!connection.registerVirtualObject(kFactoryPath, g_pClassObject, QDBusConnection::SubPath))
+        return false;
+    g_pClassObject->m_bNameHeld = connection.registerService(QLatin1String(automation::kProgId));
+    return g_pClassObject->m_bNameHeld;
+}
+
+void COleObjectFactory::RevokeAll()
+{
+    delete g_pClassObject;
+    g_pClassObject = nullptr;
+}
+
+bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
+{
+    if (!bRegister)
+        return registration::RemoveActivationFile();
+    return registration::WriteActivationFile(QFile::encodeName(QCoreApplication::applicationFilePath()));
+}
+
+COleObjectFactory::COleObjectFactory(const QDBusConnection& connection, automation::ObjectCreator create)
+    : m_create(std::move(create))
+{
+    m_clients.setConnection(connection);
+    m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &COleObjectFactory::ReleaseObjectsOf);
+}
+
+COleObjectFactory::~COleObjectFactory()
+{
+    QDBusConnection connection = m_clients.connection();
+    connection.unregisterObject(kFactoryPath, QDBusConnection::UnregisterTree);
+    if (m_bNameHeld)
+        connection.unregisterService(QLatin1String(automation::kProgId));
+    // The program is ending: the objects go without ending it once more.
+    const bool userCtrl = AfxOleGetUserCtrl();
+    AfxOleSetUserCtrl(true);
+    while (!m_objects.empty())
+        FreeObject(m_objects.begin()->first);
+    AfxOleSetUserCtrl(userCtrl);
+}
+
+QString COleObjectFactory::introspect(const QString& path) const
+{
+    if (path == kFactoryPath) {
+        QString xml = FactoryIntrospection();
+        for (const auto& entry : m_objects)
+            xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(entry.first.mid(kFactoryPath.size() + 1));
+        return xml;
+    }
+    if (!m_objects.count(path))
+        return {};
+    return registration::InterfaceElement(registration::TypeLibraryXml(),
+                                          QLatin1String(automation::kDispatchInterface)) +
+           QLatin1Char('\n') + UnknownIntrospection();
+}
+
+bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    // Introspection, properties and peer calls are Qt's to answer.
+    if (message.interface().startsWith(QLatin1String("org.freedesktop.DBus.")))
+        return false;
+    if (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"))
+        return false;
+
+    if (message.path() == kFactoryPath) {
+        if (IsCall(message, automation::kFactoryInterface, automation::kCreateObject)) {
+            CreateObject(message, connection);
+            return true;
+        }
+    } else if (m_objects.count(message.path())) {
+        if (IsCall(message, automation::kUnknownInterface, automation::kRelease)) {
+            Release(message, connection);
+            return true;
+        }
+    } else {
+        connection.send(message.createErrorReply(QDBusError::UnknownObject,
+                                                 QStringLiteral("No such object path '%1'").arg(message.path())));
+        return true;
+    }
+    // The dispatch interface has no members, and nothing else is offered:
+    // whatever else is called fails and changes nothing.
+    ReplyUnknownMethod(message, connection);
+    return true;
+}
+
+void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString path = kFactoryPath + QStringLiteral("/%1").arg(m_nNextObject++);
+    const QString creator = message.service();
+    m_objects[path] = Binding{m_create(), creator};
+    m_clients.addWatchedService(creator);
+    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+
+    // Single use: the next request for the name starts another instance.
+    if (m_bNameHeld) {
+        QDBusConnection(connection).unregisterService(QLatin1String(automation::kProgId));
+        m_bNameHeld = false;
+    }
+    // A client that left before the watch was in place would hold its
+    // object for ever: ask once, now that the watch stands.
+    auto* check = new QDBusPendingCallWatcher(
+        connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), creator), this);
+    connect(check, &QDBusPendingCallWatcher::finished, this, [this, creator](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<bool> reply = *call;
+        if (reply.isValid() && !reply.value())
+            ReleaseObjectsOf(creator);
+    });
+}
+
+void COleObjectFactory::Release(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString path = message.path();
+    if (m_objects.at(path).creator != message.service()) {
+        connection.send(message.createErrorReply(
+            QDBusError::AccessDenied, QStringLiteral("Only the client that created %1 may release it").arg(path)));
+        return;
+    }
+    connection.send(message.createReply());
+    FreeObject(path);
+}
+
+void COleObjectFactory::ReleaseObjectsOf(const QString& client)
+{
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        const QString path = it->first;
+        const bool theirs = it->second.creator == client;
+        ++it;
+        if (theirs)
+            FreeObject(path);
+    }
+}
+
+void COleObjectFactory::FreeObject(const QString& path)
+{
+    const auto it = m_objects.find(path);
+    if (it == m_objects.end())
+        return;
+    automation::AutomationObject* object = it->second.object;
+    const QString creator = it->second.creator;
+    m_objects.erase(it);
+    const bool creatorHoldsMore = std::any_of(m_objects.begin(), m_objects.end(),
+                                              [&](const auto& entry) { return entry.second.creator == creator; });
+    if (!creatorHoldsMore)
+        m_clients.removeWatchedService(creator);
+    object->OnFinalRelease();
+}

@@ -1,0 +1,266 @@
+// The transport commands through the real window: real clicks, the chooser
+// answered like a user would, the buttons and the status line after each.
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "player/TimerIds.h"
+#include "tests/support/PlayerFixture.h"
+
+using testsupport::MediaPath;
+
+namespace {
+
+// The rows of the button table, as Open, Play, Pause, Resume, Stop, Exit.
+constexpr ButtonStates kIdleRow{true, false, false, false, false, true};
+constexpr ButtonStates kChosenRow{false, true, false, false, false, true};
+constexpr ButtonStates kPlayingRow{false, false, true, false, true, false};
+constexpr ButtonStates kPausedRow{false, false, false, true, true, false};
+constexpr ButtonStates kStoppedRow{true, false, false, false, false, true};
+constexpr ButtonStates kEndedRow{false, false, false, false, false, false};
+
+class TransportTest : public testsupport::PlayerFixture {};
+
+TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
+{
+    EXPECT_EQ(Buttons(), kIdleRow);
+    EXPECT_TRUE(dlg->GetLastResult());
+
+    const QString clip = MediaPath("h264_bframes.mp4");
+    testsupport::AnswerNextFileChooser(clip);
+    Click(dlg->m_btnOpen);
+    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), clip);
+    EXPECT_EQ(Status(), "Selected.\n");
+    EXPECT_EQ(Buttons(), kChosenRow);
+    EXPECT_TRUE(dlg->m_bPaused);
+    EXPECT_TRUE(dlg->m_bStopped);
+
+    Click(dlg->m_btnPlay);
+    EXPECT_EQ(Status(), "Opened.\n");
+    EXPECT_EQ(Buttons(), kPlayingRow);
+    EXPECT_FALSE(dlg->m_bPaused);
+    EXPECT_FALSE(dlg->m_bStopped);
+
+    Click(dlg->m_btnPause);
+    EXPECT_EQ(Status(), "Paused.\n");
+    EXPECT_EQ(Buttons(), kPausedRow);
+
+    Click(dlg->m_btnResume);
+    EXPECT_EQ(Status(), "Resumed.\n");
+    EXPECT_EQ(Buttons(), kPlayingRow);
+
+    Click(dlg->m_btnPause);
+    Click(dlg->m_btnStop);
+    EXPECT_EQ(Status(), "Stoped.\n");
+    EXPECT_EQ(Buttons(), kStoppedRow);
+    EXPECT_TRUE(dlg->m_bPaused) << "Stop leaves the pause flag as it was";
+    EXPECT_TRUE(dlg->m_bStopped);
+    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
+    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
+    EXPECT_EQ(dlg->m_strFilePath, clip) << "the path survives Stop";
+
+    // The next Play of the same path clears both flags again.
+    testsupport::AnswerNextFileChooser(clip);
+    Click(dlg->m_btnOpen);
+    Click(dlg->m_btnPlay);
+    EXPECT_EQ(Status(), "Opened.\n");
+    EXPECT_FALSE(dlg->m_bPaused);
+    EXPECT_FALSE(dlg->m_bStopped);
+}
+
+TEST_F(TransportTest, CancelledChooserChangesNothingButTheResult)
+{
+    dlg->SetStatus(u"Stoped.\n", true);
+    dlg->m_editFilePath.SetWindowText(QStringLiteral("/earlier/choice.mp4"));
+    testsupport::AnswerNextFileChooser(QString());
+    Click(dlg->m_btnOpen);
+    EXPECT_FALSE(dlg->GetLastResult());
+    EXPECT_EQ(Status(), "Stoped.\n");
+    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), "/earlier/choice.mp4");
+    EXPECT_EQ(Buttons(), kIdleRow);
+}
+
+TEST_F(TransportTest, TheChooserIsModalToThePlayerAndTicksGoOnWithTheStateLockHeld)
+{
+    int memoryChecks = 0;
+    platform::SetMemoryStatusQuery([&memoryChecks](platform::MemoryStatus& status) {
+        ++memoryChecks;
+        status.totalPhys = 1000;
+        status.availPhys = 900;
+        return true;
+    });
+    bool nestedTickRan = false;
+    bool ownerDisabled = false;
+    QWidget* chooserParent = nullptr;
+    ButtonStates buttonsWhileOpen{};
+    // While the chooser is open: a render tick and a paint take the state
+    // lock again on the same thread, and the memory timer keeps ticking.
+    QTimer::singleShot(50, [&]() {
+        if (QWidget* chooser = QApplication::activeModalWidget())
+            chooserParent = chooser->parentWidget();
+        ownerDisabled = !dlg->IsWindowEnabled();
+        buttonsWhileOpen = Buttons();
+        dlg->OnTimer(TIMER_RENDER);
+        dlg->OnPaint();
+        platform::SingleLock again(dlg->m_stateLock);
+        nestedTickRan = true;
+    });
+    // Keep the chooser open long enough for a memory tick, then cancel it.
+    QTimer::singleShot(1500, [] { testsupport::AnswerNextFileChooser(QString()); });
+    Click(dlg->m_btnOpen);
+    EXPECT_TRUE(nestedTickRan);
+    EXPECT_GE(memoryChecks, 1) << "the memory timer ticked inside the chooser";
+    EXPECT_EQ(chooserParent, dlg.get()) << "the chooser belongs to the player window";
+    EXPECT_TRUE(ownerDisabled) << "the player window is disabled while its chooser is open";
+    EXPECT_EQ(buttonsWhileOpen, kIdleRow) << "the buttons keep their own states meanwhile";
+    EXPECT_TRUE(dlg->IsWindowEnabled());
+    EXPECT_TRUE(dlg->isEnabled());
+}
+
+struct PlayFailure {
+    const char* file;
+    const char16_t* message;
+    friend void PrintTo(const PlayFailure& f, std::ostream* os) { *os << (f.file[0] ? f.file : "(empty path)"); }
+};
+
+class PlayFailureTest : public TransportTest, public ::testing::WithParamInterface<PlayFailure> {};
+
+TEST_P(PlayFailureTest, ReportsTheFailingStepAndKeepsPlayAndExitOffered)
+{
+    const PlayFailure failure = GetParam();
+    const QString path = failure.file[0] ? MediaPath(failure.file) : QString();
+    if (!QFileInfo::exists(path)) {
+        // The chooser offers existing files only: set the path as if the
+        // file had gone after it was chosen.
+        dlg->m_strFilePath = path;
+        dlg->m_btnOpen.EnableWindow(false);
+        dlg->m_btnPlay.EnableWindow(true);
+    } else {
+        testsupport::AnswerNextFileChooser(path);
+        Click(dlg->m_btnOpen);
+    }
+    const ButtonStates before = Buttons();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the retry behaves the same
+        Click(dlg->m_btnPlay);
+        EXPECT_EQ(Status(), QString::fromUtf16(failure.message));
+        EXPECT_FALSE(dlg->GetLastResult());
+        EXPECT_EQ(Buttons(), before);
+        EXPECT_EQ(dlg->m_pFormatContext, nullptr);
+        EXPECT_EQ(dlg->m_pCodecContext, nullptr);
+        EXPECT_FALSE(dlg->m_bStopped);
+        EXPECT_TRUE(dlg->m_bPaused);
+    }
+    // The pumps find nothing to work on.
+    dlg->ReadPacket();
+    dlg->ReceiveFrame();
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, PlayFailureTest,
+    ::testing::Values(PlayFailure{"", u"Could not open the input file.\n"},
+                      PlayFailure{"empty.mp4", u"Could not open the input file.\n"},
+                      PlayFailure{"random.bin", u"Could not open the input file.\n"},
+                      PlayFailure{"missing.mp4", u"Could not open the input file.\n"},
+                      PlayFailure{"audio_only.ogg", u"Failed to find best stream.\n"}),
+    [](const auto& info) {
+        std::string name = info.param.file[0] ? info.param.file : "EmptyPath";
+        return name.substr(0, name.find('.'));
+    });
+
+TEST_F(TransportTest, ExitStopsThenEndsTheDialogWithOk)
+{
+    testsupport::AnswerNextFileChooser(MediaPath("h264_bframes.mp4"));
+    Click(dlg->m_btnOpen);
+    ASSERT_EQ(Status(), "Selected.\n");
+    dlg->ClearStatusTexts();
+    Click(dlg->m_btnExit);
+    EXPECT_EQ(dlg->StatusTexts(), QStringList{"Stoped.\n"}) << "Exit runs Stop first";
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_EQ(Buttons(), kEndedRow);
+    EXPECT_TRUE(dlg->IsEnded());
+    EXPECT_EQ(dlg->ModalResult(), platform::IDOK);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+// Where the focus is after a command that disables the focused button: on
+// the first button the command enabled, never where Qt's tab chain leads.
+TEST_F(TransportTest, FocusGoesToTheFirstEnabledButtonOfTheNewRow)
+{
+    dlg->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg->isActiveWindow(); }));
+    const QString clip = MediaPath("h264_bframes.mp4");
+
+    // Open by pointer; the cancelled chooser gives the focus back to Open.
+    testsupport::AnswerNextFileChooser(QString());
+    Click(dlg->m_btnOpen);
+    EXPECT_EQ(dlg->focusWidget(), dlg->m_btnOpen.Widget()) << "after a cancelled chooser";
+
+    struct Step {
+        const char* command;
+        platform::Button* pressed;
+        platform::Button* focused;  // null: no control has the focus
+    };
+    const Step steps[] = {
+        {"Open", &dlg->m_btnOpen, &dlg->m_btnPlay},     {"Play", &dlg->m_btnPlay, &dlg->m_btnPause},
+        {"Pause", &dlg->m_btnPause, &dlg->m_btnResume}, {"Resume", &dlg->m_btnResume, &dlg->m_btnPause},
+        {"Stop", &dlg->m_btnStop, &dlg->m_btnOpen},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        QWidget* button = step.pressed->Widget();
+        button->setFocus();
+        ASSERT_EQ(dlg->focusWidget(), button);
+        if (step.pressed == &dlg->m_btnOpen)
+            testsupport::AnswerNextFileChooser(clip);
+        QTest::keyClick(button, Qt::Key_Space);  // the focused button's own key
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(dlg->focusWidget(), step.focused->Widget());
+    }
+
+    // A button disabled outside a command takes the focus with it: no
+    // control of the window has the focus, and Enter confirms the dialog.
+    dlg->m_btnOpen.Widget()->setFocus();
+    dlg->m_btnOpen.EnableWindow(false);
+    EXPECT_EQ(dlg->focusWidget(), nullptr);
+    QTest::keyClick(dlg.get(), Qt::Key_Return);
+    EXPECT_EQ(dlg->ModalResult(), platform::IDOK);
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    bool focusOnButton;
+    int expectedResult;  // -1: the dialog goes on
+    friend void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class KeyboardTest : public TransportTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyboardTest, EscapeCancelsEnterConfirmsUnlessAButtonHasTheFocus)
+{
+    const KeyCase key = GetParam();
+    dlg->activateWindow();
+    QWidget* target = dlg->m_editFilePath.Widget();
+    if (key.focusOnButton)
+        target = dlg->m_btnOpen.Widget();
+    target->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return target->hasFocus(); }));
+
+    if (key.focusOnButton)
+        testsupport::AnswerNextFileChooser(QString());
+    QTest::keyClick(target, key.key);
+    EXPECT_EQ(dlg->ModalResult(), key.expectedResult);
+    EXPECT_EQ(dlg->IsEnded(), key.expectedResult != -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardTest,
+                         ::testing::Values(KeyCase{"Escape", Qt::Key_Escape, false, platform::IDCANCEL},
+                                           KeyCase{"Return", Qt::Key_Return, false, platform::IDOK},
+                                           KeyCase{"KeypadEnter", Qt::Key_Enter, false, platform::IDOK},
+                                           KeyCase{"ReturnOnButton", Qt::Key_Return, true, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

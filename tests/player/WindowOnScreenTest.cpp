@@ -1,0 +1,113 @@
+// The player window on a real X display: which paints draw a frame, and a
+// close request during playback with the video surface and the audio device
+// in place.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QWidget>
+
+#include "player/TimerIds.h"
+#include "res/Resource.h"
+#include "tests/support/QtTestHelpers.h"
+#include "tests/support/TestMedia.h"
+#include "tests/support/VideoTestSupport.h"
+
+using namespace videotest;
+using testsupport::MediaPath;
+using testsupport::Pump;
+using testsupport::WaitUntil;
+
+namespace {
+
+// The screen point at the middle of a widget.
+QPoint CentreOf(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+}  // namespace
+
+// A child control that repaints itself (the pointer over it, a new text, a
+// changed enabled state, the focus) draws no frame; the window's own paint
+// after it was uncovered draws exactly one, as a render tick does.
+TEST(WindowPaint, OnlyTheWindowsOwnPaintDrawsAFrame)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        dialog.KillTimer(TIMER_RENDER);
+        Pump(std::chrono::milliseconds(300));  // start-up paints are done
+        dialog.m_bPaused = false;
+        dialog.m_bStopped = false;
+        constexpr uint64_t kQueued = 8;
+        for (uint64_t i = 0; i < kQueued; ++i)
+            dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 64, 48, {}, {}));
+        PresentRecorder presents(dialog.m_pSwapChain);
+
+        for (int id = IDC_BUTTON_OPEN; id <= IDC_BUTTON_EXIT; ++id) {
+            QCursor::setPos(CentreOf(dialog.GetDlgItem(id)));
+            Pump(std::chrono::milliseconds(40));
+        }
+        QCursor::setPos(CentreOf(dialog.m_editFilePath.Widget()));
+        dialog.m_btnPlay.EnableWindow(true);
+        dialog.m_btnPlay.Widget()->setFocus();
+        Pump(std::chrono::milliseconds(40));
+        dialog.m_btnPlay.EnableWindow(false);
+        dialog.SetStatus(u"Paused.\n", true);
+        Pump(std::chrono::milliseconds(40));
+        dialog.SetStatus(u"Available less than 10 % of total memory - processing (decoding) will be stopped.\n",
+                         false);
+        Pump(std::chrono::milliseconds(300));
+        EXPECT_EQ(dialog.m_frameQueue.Size(), kQueued) << "a control's repaint drew frames";
+        EXPECT_TRUE(presents.Images().empty());
+
+        // Another window over the whole player, then away again.
+        QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        cover.setStyleSheet(QStringLiteral("background: rgb(0, 255, 0)"));
+        cover.setGeometry(dialog.frameGeometry().adjusted(-10, -10, 10, 10));
+        cover.show();
+        ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
+        cover.hide();
+        ASSERT_TRUE(WaitUntil([&]() { return !presents.Images().empty(); })) << "uncovering drew no frame";
+        Pump(std::chrono::milliseconds(300));
+        EXPECT_EQ(presents.Images().size(), 1u);
+        EXPECT_EQ(dialog.m_frameQueue.Size(), kQueued - 1);
+    });
+}
+
+TEST(CloseRequest, DuringPlaybackReleasesEverythingAndEndsWithCancel)
+{
+    const AlsaConfiguration nullDevice(kNullAlsaDevice);
+    StatusRecordingPlayer dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pDevice, nullptr);
+        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        ASSERT_NE(dialog.m_pDirectSound, nullptr);
+        dialog.m_strFilePath = MediaPath("h264_bframes.mp4");
+        dialog.Play();
+        ASSERT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n"));
+        dialog.Pause();
+        ASSERT_TRUE(WaitUntil([&]() { return dialog.m_frameQueue.Size() >= 4; }));
+        ASSERT_NE(dialog.m_pCodecContext, nullptr);
+        ASSERT_NE(dialog.m_pFormatContext, nullptr);
+        dialog.SetStatus(u"Playing.\n", true);
+        dialog.ClearStatusTexts();
+
+        dialog.close();  // the window's close request
+
+        EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+        EXPECT_EQ(dialog.m_pCodecContext, nullptr);
+        EXPECT_EQ(dialog.m_pFormatContext, nullptr);
+        for (const void* field : SurfaceFields(dialog))
+            EXPECT_EQ(field, nullptr);
+        EXPECT_EQ(dialog.m_pDirectSound, nullptr);
+        EXPECT_TRUE(dialog.StatusTexts().isEmpty()) << "the teardown reports nothing";
+        EXPECT_TRUE(dialog.GetLastResult());
+        EXPECT_TRUE(dialog.IsEnded());
+        EXPECT_EQ(dialog.ModalResult(), platform::IDCANCEL);
+
+        // Running the teardown again releases nothing more.
+        dialog.OnCancel();
+        EXPECT_EQ(dialog.m_pCodecContext, nullptr);
+    });
+}

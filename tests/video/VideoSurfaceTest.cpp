@@ -1,0 +1,166 @@
+// The video surface on a real X display: the first clear and present, the
+// view keeping its picture when covered, textures made from pictures, and
+// the release at teardown.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <QWindow>
+#include <cstring>
+
+#include "tests/support/QtTestHelpers.h"
+#include "tests/support/VideoTestSupport.h"
+#include "video/PictureTexture.h"
+
+using namespace videotest;
+using testsupport::WaitUntil;
+
+namespace {
+
+// A picture of the size whose left half is one colour and right half another.
+RgbaPicture TwoColourPicture(video::TextureDesc size, Rgb left, Rgb right)
+{
+    RgbaPicture picture;
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.pixels.reset(new uint8_t[size_t{size.width} * size.height * 4]);
+    for (uint32_t y = 0; y < size.height; ++y) {
+        for (uint32_t x = 0; x < size.width; ++x) {
+            const Rgb& colour = x < size.width / 2 ? left : right;
+            uint8_t* pixel = picture.pixels.get() + (size_t{y} * size.width + x) * 4;
+            pixel[0] = static_cast<uint8_t>(colour.r);
+            pixel[1] = static_cast<uint8_t>(colour.g);
+            pixel[2] = static_cast<uint8_t>(colour.b);
+            pixel[3] = 0;
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        for (const void* field : SurfaceFields(dialog))
+            ASSERT_NE(field, nullptr);
+
+        // The back buffer has the view's size in device pixels.
+        const QWidget* view = dialog.m_videoView.Widget();
+        const video::TextureDesc size = BackBufferSize(dialog);
+        EXPECT_EQ(size.width, static_cast<uint32_t>(view->width() * view->devicePixelRatioF()));
+        EXPECT_EQ(size.height, static_cast<uint32_t>(view->height() * view->devicePixelRatioF()));
+
+        QImage shown;
+        WaitUntil([&]() {
+            shown = GrabViewFromScreen(dialog);
+            return !FirstMismatch(shown, shown.rect(), kClearGrey, 1);
+        });
+        const auto mismatch = FirstMismatch(shown, shown.rect(), kClearGrey, 1);
+        EXPECT_FALSE(mismatch) << "pixel " << mismatch->x() << "," << mismatch->y() << " is not dark grey";
+    });
+}
+
+TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        const Rgb left{200, 30, 30};
+        const Rgb right{30, 30, 200};
+        video::Texture2D* texture =
+            video::CreatePictureTexture(dialog.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
+        ASSERT_NE(texture, nullptr);
+        video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0);
+        dialog.m_pDeviceContext->CopyResource(backBuffer, texture);
+        dialog.m_pSwapChain->Present(1, 0);
+        backBuffer->Release();
+        texture->Release();
+
+        const auto showsPicture = [&]() {
+            const QImage shown = GrabViewFromScreen(dialog);
+            return PixelAt(shown, 10, shown.height() / 2) == left &&
+                   PixelAt(shown, shown.width() - 10, shown.height() / 2) == right;
+        };
+        ASSERT_TRUE(WaitUntil(showsPicture));
+
+        // Another window over the view, then away again: the view's window
+        // is exposed and must show the same picture without a new frame.
+        QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        cover.setStyleSheet(QStringLiteral("background: rgb(0, 255, 0)"));
+        const QWidget* view = dialog.m_videoView.Widget();
+        cover.setGeometry(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+        cover.show();
+        ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
+        cover.hide();
+        EXPECT_TRUE(WaitUntil(showsPicture));
+    });
+}
+
+TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
+{
+    struct Case {
+        uint32_t width;
+        uint32_t height;
+    };
+    const Case cases[] = {{1, 1}, {3, 2}, {5, 3}};
+
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pDevice, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+            const size_t bytes = size_t{c.width} * c.height * 4;
+            std::vector<uint8_t> expected(bytes);
+            for (size_t i = 0; i < bytes; ++i)
+                expected[i] = static_cast<uint8_t>(7 + i * 13);
+
+            RgbaPicture picture;
+            picture.width = c.width;
+            picture.height = c.height;
+            picture.pixels.reset(new uint8_t[bytes]);
+            std::memcpy(picture.pixels.get(), expected.data(), bytes);
+            video::Texture2D* texture = video::CreatePictureTexture(dialog.m_pDevice, picture);
+            std::memset(picture.pixels.get(), 0xEE, bytes);
+            picture.pixels.reset();
+            ASSERT_NE(texture, nullptr);
+
+            EXPECT_EQ(texture->GetDesc().width, c.width);
+            EXPECT_EQ(texture->GetDesc().height, c.height);
+            const QImage read = dialog.m_pDeviceContext->ReadBack(texture);
+            texture->Release();
+            ASSERT_EQ(read.size(), QSize(static_cast<int>(c.width), static_cast<int>(c.height)));
+            for (uint32_t row = 0; row < c.height; ++row) {
+                EXPECT_EQ(0, std::memcmp(read.constScanLine(static_cast<int>(row)),
+                                         expected.data() + size_t{row} * c.width * 4, size_t{c.width} * 4))
+                    << "row " << row;
+            }
+        }
+
+        // A picture without pixels gives no texture.
+        EXPECT_EQ(video::CreatePictureTexture(dialog.m_pDevice, RgbaPicture{}), nullptr);
+    });
+}
+
+TEST(VideoSurface, ReleaseLeavesEveryFieldNullAndMayRepeat)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pDevice, nullptr);
+        dialog.ReleaseVideoOutput();
+        for (const void* field : SurfaceFields(dialog))
+            EXPECT_EQ(field, nullptr);
+        dialog.ReleaseVideoOutput();
+
+        // Without a surface the render tick leaves a waiting frame alone.
+        dialog.m_bPaused = false;
+        dialog.m_bStopped = false;
+        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        const QString status = dialog.m_staticStatus.GetWindowText();
+        dialog.RenderFrame();
+        EXPECT_EQ(dialog.m_frameQueue.Size(), 1u);
+        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), status);
+    });
+    // The teardown freed the frame and left the fields null.
+    EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+}

@@ -1,0 +1,32 @@
+// The player on a platform that cannot give the view an OpenGL context (Qt's
+// offscreen platform without a display): no surface, no report, and a
+// render tick that neither draws nor takes frames.
+#include <gtest/gtest.h>
+
+#include "tests/support/VideoTestSupport.h"
+
+using namespace videotest;
+
+TEST(VideoWithoutContext, FieldsStayNullAndTheTickLeavesTheQueueAlone)
+{
+    CTavrixVideoPlayerDlg dialog;
+    dialog.m_bLastResult = false;  // a report of the failed creation would change it
+    RunPlayerWindow(dialog, [&]() {
+        for (const void* field : SurfaceFields(dialog))
+            EXPECT_EQ(field, nullptr);
+        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QString());
+        EXPECT_FALSE(dialog.GetLastResult()) << "the window's start-up reported something";
+
+        dialog.m_bPaused = false;
+        dialog.m_bStopped = false;
+        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        for (int tick = 0; tick < 3; ++tick)
+            dialog.RenderFrame();
+        EXPECT_EQ(dialog.m_frameQueue.Size(), 2u);
+        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QString());
+
+        dialog.ReleaseVideoOutput();
+    });
+    EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+}
