@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QHash>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 

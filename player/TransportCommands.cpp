@@ -21,6 +21,8 @@ void CTavrixVideoPlayerDlg::SelectFile()
 void CTavrixVideoPlayerDlg::Play()
 {
     platform::SingleLock stateLock(m_stateLock);
+    // Cleared before opening: a file that fails to open leaves the player
+    // "not stopped" with no decoder, and the pumps rest on the missing handles.
     m_bStopped = false;
     OpenMedia();
 }
@@ -46,6 +48,8 @@ void CTavrixVideoPlayerDlg::Stop()
     platform::SingleLock frameLock(m_frameLock);
     ClearFrameQueue();
     CloseMedia();
+    // The pause flag is left as it was, and the report is spelt as the player
+    // has always spelt it.
     SetStatus(u"Stoped.\n", true);
 }
 

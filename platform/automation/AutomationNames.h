@@ -17,9 +17,8 @@ inline constexpr char kCreateObject[] = "CreateObject";
 // from the client that created it.
 inline constexpr char kUnknownInterface[] = "Tavrix_Video_Player.IUnknown";
 inline constexpr char kRelease[] = "Release";
-// The object's dispatch interface: it has no members.
+// The object's dispatch interface: it has no members. Its introspection XML
+// (the type library) is named after it, in the resources and when installed.
 inline constexpr char kDispatchInterface[] = "Tavrix_Video_Player.ITavrix_Video_Player";
-// The type library: the interface's introspection XML in the resources.
-inline constexpr char kTypeLibResource[] = ":/res/Tavrix_Video_Player.ITavrix_Video_Player.xml";
 
 }  // namespace automation

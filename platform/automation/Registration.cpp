@@ -85,7 +85,8 @@ bool RemoveActivationFile()
 
 QByteArray TypeLibraryXml()
 {
-    QFile resource(QLatin1String(automation::kTypeLibResource));
+    // The resources hold it under the name it is installed with.
+    QFile resource(QStringLiteral(":/res/") + QLatin1String(automation::kDispatchInterface) + QStringLiteral(".xml"));
     if (!resource.open(QIODevice::ReadOnly))
         return {};
     return resource.readAll();

@@ -9,7 +9,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "player/TimerIds.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/PlainDecoder.h"
 

@@ -16,7 +16,6 @@ extern "C" {
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "res/Resource.h"
 #include "tests/support/QtTestHelpers.h"
 
 namespace videotest {

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QRect>
 #include <QTemporaryDir>
-#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>

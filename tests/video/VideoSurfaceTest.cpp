@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <QWindow>
 #include <cstring>
 
 #include "tests/support/QtTestHelpers.h"

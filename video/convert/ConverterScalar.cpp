@@ -26,8 +26,6 @@ constexpr ChromaTables MakeChromaTables() {
 
 constexpr ChromaTables kChroma = MakeChromaTables();
 
-inline uint8_t Clamp(int x) { return static_cast<uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
-
 }  // namespace
 
 void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out) {
@@ -46,9 +44,9 @@ void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs
             (limit != 0) & (2 * y <= limit) & (2 * y - v <= limit) & (((limit + v) & 1) == 0);
         // floor(-(u + 3v) / 6) with a non-negative dividend: -(u + 3v) >= -508.
         const int greenOffset = (516 - u - 3 * v) / 6 - 86;
-        rgba[4 * i + 0] = Clamp(y + kChroma.redOffset[vs[i]] - redDips);
-        rgba[4 * i + 1] = Clamp(y + greenOffset - greenDips);
-        rgba[4 * i + 2] = Clamp(y + u);
+        rgba[4 * i + 0] = Saturate(y + kChroma.redOffset[vs[i]] - redDips);
+        rgba[4 * i + 1] = Saturate(y + greenOffset - greenDips);
+        rgba[4 * i + 2] = Saturate(y + u);
         rgba[4 * i + 3] = 0;
     }
 }
