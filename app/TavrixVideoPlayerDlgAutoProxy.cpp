@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/automation/AutomationServer.h"
 #include "platform/Application.h"
+#include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
 
 namespace {
@@ -44,9 +44,8 @@ CTavrixVideoPlayerDlgAutoProxy::~CTavrixVideoPlayerDlgAutoProxy()
     objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
 
     if (m_pDialog && m_pDialog->m_pAutoProxy == this) {
-        const auto standIn = std::find_if(objects.rbegin(), objects.rend(), [this](const auto* other) {
-            return other->m_pDialog == m_pDialog;
-        });
+        const auto standIn = std::find_if(objects.rbegin(), objects.rend(),
+                                          [this](const auto* other) { return other->m_pDialog == m_pDialog; });
         m_pDialog->m_pAutoProxy = standIn != objects.rend() ? *standIn : nullptr;
     }
     AfxOleUnlockApp();

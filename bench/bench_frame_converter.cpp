@@ -34,7 +34,8 @@ struct Job {
     uint32_t targetWidth;
     uint32_t targetHeight;
 
-    std::string Name() const {
+    std::string Name() const
+    {
         return std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight) + "_into_" +
                std::to_string(targetWidth) + "x" + std::to_string(targetHeight);
     }
@@ -60,7 +61,8 @@ struct Fixture {
     uint32_t fittedWidth = 0;
     uint32_t fittedHeight = 0;
 
-    explicit Fixture(const Job& job) {
+    explicit Fixture(const Job& job)
+    {
         std::mt19937 random(job.sourceWidth * 31 + job.sourceHeight);
         chromaWidth = (job.sourceWidth + 1) / 2;
         const size_t chromaSize = size_t{chromaWidth} * ((job.sourceHeight + 1) / 2);
@@ -68,13 +70,14 @@ struct Fixture {
         u.resize(chromaSize);
         v.resize(chromaSize);
         for (auto* plane : {&y, &u, &v})
-            for (uint8_t& sample : *plane) sample = static_cast<uint8_t>(random());
-        source = YuvSource{job.sourceWidth,         job.sourceHeight,
-                           y.data(),                static_cast<int>(job.sourceWidth),
-                           u.data(),                static_cast<int>(chromaWidth),
-                           v.data(),                static_cast<int>(chromaWidth)};
-        const video::converter::SamplingPlan plan = video::converter::BuildSamplingPlan(
-            job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
+            for (uint8_t& sample : *plane)
+                sample = static_cast<uint8_t>(random());
+        source = YuvSource{job.sourceWidth, job.sourceHeight,
+                           y.data(),        static_cast<int>(job.sourceWidth),
+                           u.data(),        static_cast<int>(chromaWidth),
+                           v.data(),        static_cast<int>(chromaWidth)};
+        const video::converter::SamplingPlan plan =
+            video::converter::BuildSamplingPlan(job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
         marginRows = plan.marginRows;
         marginColumns = plan.marginColumns;
         fittedWidth = plan.fittedWidth;
@@ -82,19 +85,20 @@ struct Fixture {
     }
 
     size_t PictureBytes(const Job& job) const { return size_t{job.targetWidth} * job.targetHeight * 4; }
-    size_t MarginOffset(const Job& job) const {
-        return (size_t{marginRows} * job.targetWidth + marginColumns) * 4;
-    }
+    size_t MarginOffset(const Job& job) const { return (size_t{marginRows} * job.targetWidth + marginColumns) * 4; }
 };
 
-const Fixture& FixtureFor(const Job& job) {
+const Fixture& FixtureFor(const Job& job)
+{
     static std::map<std::string, std::unique_ptr<Fixture>> fixtures;
     auto& fixture = fixtures[job.Name()];
-    if (!fixture) fixture = std::make_unique<Fixture>(job);
+    if (!fixture)
+        fixture = std::make_unique<Fixture>(job);
     return *fixture;
 }
 
-void Reference(benchmark::State& state, const Job& job) {
+void Reference(benchmark::State& state, const Job& job)
+{
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
         auto picture = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
@@ -103,12 +107,12 @@ void Reference(benchmark::State& state, const Job& job) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void Ours(benchmark::State& state, const Job& job) {
+void Ours(benchmark::State& state, const Job& job)
+{
     const Fixture& f = FixtureFor(job);
     const auto expected = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
     const auto actual = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
-    if (!expected || !actual ||
-        std::memcmp(expected->pixels.get(), actual->pixels.get(), f.PictureBytes(job)) != 0) {
+    if (!expected || !actual || std::memcmp(expected->pixels.get(), actual->pixels.get(), f.PictureBytes(job)) != 0) {
         state.SkipWithError("the converter's picture differs from the reference");
         return;
     }
@@ -121,7 +125,8 @@ void Ours(benchmark::State& state, const Job& job) {
 }
 
 // Each path the CPU has, for comparing the instruction sets.
-void OursWith(benchmark::State& state, const Job& job, video::converter::ConverterPath path) {
+void OursWith(benchmark::State& state, const Job& job, video::converter::ConverterPath path)
+{
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
         auto picture = video::converter::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight);
@@ -130,12 +135,13 @@ void OursWith(benchmark::State& state, const Job& job, video::converter::Convert
     state.SetItemsProcessed(state.iterations());
 }
 
-void Swscale(benchmark::State& state, const Job& job) {
+void Swscale(benchmark::State& state, const Job& job)
+{
     const Fixture& f = FixtureFor(job);
-    SwsContext* context = sws_getContext(static_cast<int>(job.sourceWidth), static_cast<int>(job.sourceHeight),
-                                         AV_PIX_FMT_YUV420P, static_cast<int>(f.fittedWidth),
-                                         static_cast<int>(f.fittedHeight), AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
-                                         nullptr, nullptr);
+    SwsContext* context =
+        sws_getContext(static_cast<int>(job.sourceWidth), static_cast<int>(job.sourceHeight), AV_PIX_FMT_YUV420P,
+                       static_cast<int>(f.fittedWidth), static_cast<int>(f.fittedHeight), AV_PIX_FMT_RGBA, SWS_POINT,
+                       nullptr, nullptr, nullptr);
     if (!context) {
         state.SkipWithError("sws_getContext failed");
         return;
@@ -154,7 +160,8 @@ void Swscale(benchmark::State& state, const Job& job) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void Libyuv(benchmark::State& state, const Job& job) {
+void Libyuv(benchmark::State& state, const Job& job)
+{
     const Fixture& f = FixtureFor(job);
     const int width = static_cast<int>(f.fittedWidth);
     const int height = static_cast<int>(f.fittedHeight);
@@ -167,11 +174,11 @@ void Libyuv(benchmark::State& state, const Job& job) {
     const int targetLineSize = static_cast<int>(job.targetWidth * 4);
     for (auto _ : state) {
         libyuv::I420Scale(f.source.y, f.source.yLineSize, f.source.u, f.source.uLineSize, f.source.v,
-                          f.source.vLineSize, static_cast<int>(job.sourceWidth),
-                          static_cast<int>(job.sourceHeight), y.data(), width, u.data(), chromaWidth, v.data(),
-                          chromaWidth, width, height, libyuv::kFilterNone);
-        libyuv::I420ToABGR(y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, target,
-                           targetLineSize, width, height);
+                          f.source.vLineSize, static_cast<int>(job.sourceWidth), static_cast<int>(job.sourceHeight),
+                          y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, width, height,
+                          libyuv::kFilterNone);
+        libyuv::I420ToABGR(y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, target, targetLineSize, width,
+                           height);
         benchmark::DoNotOptimize(picture.data());
         benchmark::ClobberMemory();
     }
@@ -181,43 +188,45 @@ void Libyuv(benchmark::State& state, const Job& job) {
 // The console table, then how many times faster ours ran than each peer.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         // With --benchmark_repetitions, the fastest repetition counts.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
             const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
             const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
-            if (!added && nanoseconds < entry->second) entry->second = nanoseconds;
+            if (!added && nanoseconds < entry->second)
+                entry->second = nanoseconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void Finalize() override {
+    void Finalize() override
+    {
         ConsoleReporter::Finalize();
         std::printf("\n%-28s %12s %12s %12s %12s\n", "ours is N times faster than", "ours ns", "reference",
                     "libswscale", "libyuv");
         for (const Job& job : kJobs) {
             const double ours = Get(job, "ours");
-            std::printf("%-28s %12.0f %12.1f %12.1f %12.2f\n", job.Name().c_str(), ours,
-                        Get(job, "reference") / ours, Get(job, "libswscale") / ours, Get(job, "libyuv") / ours);
+            std::printf("%-28s %12.0f %12.1f %12.1f %12.2f\n", job.Name().c_str(), ours, Get(job, "reference") / ours,
+                        Get(job, "libswscale") / ours, Get(job, "libyuv") / ours);
         }
     }
 
 private:
-    static double Scale(const Run& run) {
+    static double Scale(const Run& run)
+    {
         switch (run.time_unit) {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1.0;
         }
     }
 
-    double Get(const Job& job, const char* peer) const {
+    double Get(const Job& job, const char* peer) const
+    {
         const auto found = nanoseconds_.find(job.Name() + "/" + peer);
         return found == nanoseconds_.end() ? 0.0 : found->second;
     }
@@ -227,22 +236,24 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (const Job& job : kJobs) {
         const std::pair<const char*, void (*)(benchmark::State&, const Job&)> peers[] = {
             {"reference", &Reference}, {"ours", &Ours}, {"libswscale", &Swscale}, {"libyuv", &Libyuv}};
         for (const auto& [peer, run] : peers) {
-            benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)
-                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)->Unit(benchmark::kMicrosecond);
         }
         for (const video::converter::ConverterPath path : video::converter::kAllConverterPaths) {
-            if (!video::converter::ConverterPathAvailable(path)) continue;
+            if (!video::converter::ConverterPathAvailable(path))
+                continue;
             const std::string name = job.Name() + "/path_" + video::converter::ConverterPathName(path);
             benchmark::RegisterBenchmark(name.c_str(), OursWith, job, path)->Unit(benchmark::kMicrosecond);
         }
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

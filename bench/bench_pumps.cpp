@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,7 +16,6 @@
 extern "C" {
 #include <libavutil/frame.h>
 }
-
 
 #include "platform/MemoryStatus.h"
 #include "player/TavrixVideoPlayerDlg.h"
@@ -30,9 +29,11 @@ const std::string& Clip()
     static const std::string path = [] {
         const std::string file = std::string(TAVRIX_BENCH_MEDIA_DIR) + "/h264_1080p.mp4";
         if (!QFileInfo::exists(QString::fromStdString(file))) {
-            const std::string command = "mkdir -p '" TAVRIX_BENCH_MEDIA_DIR "' && ffmpeg -hide_banner -loglevel error -y "
+            const std::string command = "mkdir -p '" TAVRIX_BENCH_MEDIA_DIR
+                                        "' && ffmpeg -hide_banner -loglevel error -y "
                                         "-f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 150 "
-                                        "-c:v libx264 -preset veryfast -bf 3 -pix_fmt yuv420p '" + file + "'";
+                                        "-c:v libx264 -preset veryfast -bf 3 -pix_fmt yuv420p '" +
+                                        file + "'";
             if (std::system(command.c_str()) != 0)
                 return std::string();
         }
@@ -66,15 +67,9 @@ void PlainDecodeLoop(benchmark::State& state, bool keepFrames)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-void BM_PlainDecodeLoop(benchmark::State& state)
-{
-    PlainDecodeLoop(state, true);
-}
+void BM_PlainDecodeLoop(benchmark::State& state) { PlainDecodeLoop(state, true); }
 
-void BM_PlainDecodeLoopRecyclingFrames(benchmark::State& state)
-{
-    PlainDecodeLoop(state, false);
-}
+void BM_PlainDecodeLoopRecyclingFrames(benchmark::State& state) { PlainDecodeLoop(state, false); }
 
 void BM_PlayerPumps(benchmark::State& state)
 {
@@ -115,7 +110,8 @@ void BM_PlayerPumps(benchmark::State& state)
         dlg.Stop();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) / seconds);
-    state.counters["refused"] = static_cast<double>(dlg.StatusTexts().count(QStringLiteral("Failed to send packet.\n")));
+    state.counters["refused"] =
+        static_cast<double>(dlg.StatusTexts().count(QStringLiteral("Failed to send packet.\n")));
     platform::SetMemoryStatusQuery({});
 }
 

@@ -47,8 +47,14 @@ void BM_CopyAndPresent(benchmark::State& state)
     AVFrame* source = MakeBenchFrame();
     video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0);
     const video::TextureDesc target = backBuffer->GetDesc();
-    const YuvSource yuv{1920, 1080, source->data[0], source->linesize[0], source->data[1], source->linesize[1],
-                        source->data[2], source->linesize[2]};
+    const YuvSource yuv{1920,
+                        1080,
+                        source->data[0],
+                        source->linesize[0],
+                        source->data[1],
+                        source->linesize[1],
+                        source->data[2],
+                        source->linesize[2]};
     video::Texture2D* texture = video::ConvertFrame(dialog.m_pDevice, yuv, target.width, target.height);
     for (auto _ : state) {
         dialog.m_pDeviceContext->ClearRenderTargetView(dialog.m_pRenderTargetView, video::kClearColour);

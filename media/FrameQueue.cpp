@@ -4,10 +4,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-void FrameQueue::PushBack(AVFrame* frame)
-{
-    m_frames.push_back(frame);
-}
+void FrameQueue::PushBack(AVFrame* frame) { m_frames.push_back(frame); }
 
 void FrameQueue::PopFront()
 {

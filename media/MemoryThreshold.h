@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint64_t LowMemoryThreshold(uint64_t totalBytes)
-{
-    return totalBytes / 100 * 10;
-}
+constexpr uint64_t LowMemoryThreshold(uint64_t totalBytes) { return totalBytes / 100 * 10; }
 
 constexpr bool IsMemoryLow(uint64_t totalBytes, uint64_t availableBytes)
 {

@@ -8,10 +8,7 @@ namespace {
 CWinApp* g_pApp = nullptr;
 }
 
-CWinApp::CWinApp()
-{
-    g_pApp = this;
-}
+CWinApp::CWinApp() { g_pApp = this; }
 
 CWinApp::~CWinApp()
 {
@@ -26,30 +23,18 @@ bool CWinApp::InitInstance()
     return true;
 }
 
-int CWinApp::ExitInstance()
-{
-    return 0;
-}
+int CWinApp::ExitInstance() { return 0; }
 
-int CWinApp::Run()
-{
-    return QCoreApplication::exec();
-}
+int CWinApp::Run() { return QCoreApplication::exec(); }
 
-void CWinApp::SetRegistryKey(const QString& key)
-{
-    QCoreApplication::setOrganizationName(key);
-}
+void CWinApp::SetRegistryKey(const QString& key) { QCoreApplication::setOrganizationName(key); }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& commandLineInfo) const
 {
     commandLineInfo = ::ParseCommandLine(m_lpCmdLine);
 }
 
-CWinApp* AfxGetApp()
-{
-    return g_pApp;
-}
+CWinApp* AfxGetApp() { return g_pApp; }
 
 void AfxMessageBox(const QString& text)
 {

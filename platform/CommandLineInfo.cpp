@@ -32,9 +32,8 @@ const std::array<SwitchEntry, 10> kSwitches = {{
 
 std::string AsciiLower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return text;
 }
 
@@ -46,8 +45,8 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments) {
         if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
             const std::string name = AsciiLower(argument.substr(1));
-            const auto entry = std::find_if(kSwitches.begin(), kSwitches.end(),
-                                            [&](const SwitchEntry& e) { return name == e.name; });
+            const auto entry =
+                std::find_if(kSwitches.begin(), kSwitches.end(), [&](const SwitchEntry& e) { return name == e.name; });
             if (entry != kSwitches.end())
                 entry->apply(info);
             // Any other switch (print, DDE, a restart token, or an absolute

@@ -19,7 +19,7 @@ struct CCommandLineInfo {
     bool m_bRunAutomated = false;     // Automation: the same
     bool m_bRegisterPerUser = false;  // read by nothing; kept for the record
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
-    std::string m_strFileName;        // the first parameter; never opened
+    std::string m_strFileName;  // the first parameter; never opened
 };
 
 // Reads the arguments after the program's name in turn. An argument that

@@ -58,9 +58,8 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_template(dialogTemplate)
 {
     static const bool factoryInstalled = [] {
@@ -88,8 +87,7 @@ QWidget* Dialog::CreateControlWidget(const ControlTemplate& control, QWidget* pa
         button->setDefault(false);
         return button;
     }
-    case ControlKind::Static:
-        break;
+    case ControlKind::Static: break;
     }
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -195,20 +193,11 @@ void Dialog::DestroyWindow()
         m_loop->exit(m_result);
 }
 
-void Dialog::ShowWindow(bool show)
-{
-    setVisible(show);
-}
+void Dialog::ShowWindow(bool show) { setVisible(show); }
 
-bool Dialog::IsIconic() const
-{
-    return isMinimized();
-}
+bool Dialog::IsIconic() const { return isMinimized(); }
 
-void Dialog::SetWindowText(const QString& text)
-{
-    setWindowTitle(text);
-}
+void Dialog::SetWindowText(const QString& text) { setWindowTitle(text); }
 
 bool Dialog::SetTimer(unsigned id, unsigned periodMs)
 {
@@ -250,8 +239,7 @@ void Dialog::ClickButton(int id)
     OnButtonClicked(id);
     // A command that disabled the button holding the focus leaves the focus
     // on the first button it enabled, not wherever the tab chain leads.
-    if (!m_destroyed && qobject_cast<QAbstractButton*>(focused.data()) && !focused->isEnabled() &&
-        !focusWidget())
+    if (!m_destroyed && qobject_cast<QAbstractButton*>(focused.data()) && !focused->isEnabled() && !focusWidget())
         FocusFirstEnabledButton();
 }
 

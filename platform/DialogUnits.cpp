@@ -15,10 +15,7 @@ int MulDiv(int value, int numerator, int denominator)
 
 }  // namespace
 
-int AverageLetterWidth(int widthOf52Letters)
-{
-    return (widthOf52Letters / 26 + 1) / 2;
-}
+int AverageLetterWidth(int widthOf52Letters) { return (widthOf52Letters / 26 + 1) / 2; }
 
 PixelRect DialogUnitsToPixels(const DialogRect& rect, const DialogBaseUnits& units)
 {

@@ -53,8 +53,7 @@ bool ReadKiloBytes(std::string_view text, std::string_view key, uint64_t& bytes)
 bool ParseMemInfo(std::string_view text, MemoryStatus& status)
 {
     MemoryStatus parsed;
-    if (!ReadKiloBytes(text, "MemTotal", parsed.totalPhys) ||
-        !ReadKiloBytes(text, "MemAvailable", parsed.availPhys))
+    if (!ReadKiloBytes(text, "MemTotal", parsed.totalPhys) || !ReadKiloBytes(text, "MemAvailable", parsed.availPhys))
         return false;
     status = parsed;
     return true;
@@ -76,9 +75,6 @@ bool GlobalMemoryStatus(MemoryStatus& status)
     return query ? query(status) : QuerySystemMemoryStatus(status);
 }
 
-void SetMemoryStatusQuery(MemoryStatusQuery query)
-{
-    CurrentQuery() = std::move(query);
-}
+void SetMemoryStatusQuery(MemoryStatusQuery query) { CurrentQuery() = std::move(query); }
 
 }  // namespace platform

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-inline std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace platform

@@ -22,15 +22,9 @@ void CTavrixVideoPlayerDlg::OpenMedia()
     SetStatus(u"Opened.\n", true);
 }
 
-void CTavrixVideoPlayerDlg::CloseMedia()
-{
-    media::CloseInput(m_pFormatContext, m_pCodecContext);
-}
+void CTavrixVideoPlayerDlg::CloseMedia() { media::CloseInput(m_pFormatContext, m_pCodecContext); }
 
-void CTavrixVideoPlayerDlg::ClearFrameQueue()
-{
-    m_frameQueue.Clear();
-}
+void CTavrixVideoPlayerDlg::ClearFrameQueue() { m_frameQueue.Clear(); }
 
 AVPixelFormat CTavrixVideoPlayerDlg::SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats)
 {

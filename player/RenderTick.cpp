@@ -12,8 +12,8 @@ void CTavrixVideoPlayerDlg::RenderFrame()
     if (!m_pDevice || !m_pDeviceContext || !m_pSwapChain || m_frameQueue.Size() == 0)
         return;
 
-    const video::DrawOutcome outcome = video::DrawFrame(
-        *m_frameQueue.Front(), {*m_pDevice, *m_pDeviceContext, *m_pSwapChain, m_pRenderTargetView});
+    const video::DrawOutcome outcome =
+        video::DrawFrame(*m_frameQueue.Front(), {*m_pDevice, *m_pDeviceContext, *m_pSwapChain, m_pRenderTargetView});
     // "Playing." follows every presented frame, even one that showed only the
     // clear colour because it was in the skipped format or no longer fitted
     // the back buffer. A frame that could not be drawn leaves its failure

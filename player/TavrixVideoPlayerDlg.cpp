@@ -19,10 +19,7 @@ CTavrixVideoPlayerDlg::~CTavrixVideoPlayerDlg()
     ReleasePlayback();
 }
 
-bool CTavrixVideoPlayerDlg::GetLastResult()
-{
-    return m_bLastResult;
-}
+bool CTavrixVideoPlayerDlg::GetLastResult() { return m_bLastResult; }
 
 void CTavrixVideoPlayerDlg::SetStatus(const char16_t* text, bool result)
 {

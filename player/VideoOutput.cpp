@@ -34,12 +34,6 @@ void CTavrixVideoPlayerDlg::ReleaseVideoOutput()
     video::SafeRelease(m_pDevice);
 }
 
-void CTavrixVideoPlayerDlg::OpenAudioDevice()
-{
-    m_pDirectSound = video::AudioDevice::OpenDefault();
-}
+void CTavrixVideoPlayerDlg::OpenAudioDevice() { m_pDirectSound = video::AudioDevice::OpenDefault(); }
 
-void CTavrixVideoPlayerDlg::ReleaseAudioDevice()
-{
-    video::SafeRelease(m_pDirectSound);
-}
+void CTavrixVideoPlayerDlg::ReleaseAudioDevice() { video::SafeRelease(m_pDirectSound); }

@@ -35,7 +35,4 @@ constexpr platform::DialogTemplate kPlayerDialog{
 
 }  // namespace
 
-const platform::DialogTemplate& PlayerDialogTemplate()
-{
-    return kPlayerDialog;
-}
+const platform::DialogTemplate& PlayerDialogTemplate() { return kPlayerDialog; }

@@ -21,9 +21,6 @@ AudioDevice* AudioDevice::OpenDefault()
     return new AudioDevice(pcm);
 }
 
-AudioDevice::~AudioDevice()
-{
-    snd_pcm_close(m_pcm);
-}
+AudioDevice::~AudioDevice() { snd_pcm_close(m_pcm); }
 
 }  // namespace video

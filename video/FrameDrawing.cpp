@@ -12,10 +12,7 @@ extern "C" {
 namespace video {
 namespace {
 
-uint32_t FrameSize(int size)
-{
-    return static_cast<uint32_t>(std::max(size, 0));
-}
+uint32_t FrameSize(int size) { return static_cast<uint32_t>(std::max(size, 0)); }
 
 // Draws the frame into the back buffer. False when a frame that should have
 // been drawn could not be turned into a texture; a frame in the skipped
@@ -31,10 +28,8 @@ bool DrawIntoBackBuffer(Device& device, DeviceContext& context, BackBuffer& back
         return false;
 
     const TextureDesc target = backBuffer.GetDesc();
-    const YuvSource source{FrameSize(frame.width), FrameSize(frame.height),
-                           frame.data[0],          frame.linesize[0],
-                           frame.data[1],          frame.linesize[1],
-                           frame.data[2],          frame.linesize[2]};
+    const YuvSource source{FrameSize(frame.width), FrameSize(frame.height), frame.data[0], frame.linesize[0],
+                           frame.data[1],          frame.linesize[1],       frame.data[2], frame.linesize[2]};
     Texture2D* texture = ConvertFrame(&device, source, target.width, target.height);
     if (!texture)
         return false;
@@ -58,7 +53,7 @@ DrawOutcome DrawFrame(const AVFrame& frame, const DrawingSurface& surface)
             SafeRelease(surface.renderTargetView);
             surface.renderTargetView = view;
             outcome = DrawIntoBackBuffer(surface.device, surface.context, *backBuffer, frame) ? DrawOutcome::Drawn
-                                                                                            : DrawOutcome::Undrawable;
+                                                                                              : DrawOutcome::Undrawable;
             surface.swapChain.Present(1, 0);
         }
         backBuffer->Release();

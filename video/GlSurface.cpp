@@ -15,14 +15,10 @@ namespace {
 // Makes sure that a failure seen after a GL call is that call's.
 void DrainErrors(QOpenGLExtraFunctions& gl)
 {
-    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {}
 }
 
-bool IsAtLeastVersion3(const QOpenGLContext& context)
-{
-    return context.format().majorVersion() >= 3;
-}
+bool IsAtLeastVersion3(const QOpenGLContext& context) { return context.format().majorVersion() >= 3; }
 
 }  // namespace
 
@@ -73,8 +69,8 @@ std::shared_ptr<GlTexture> SurfaceCore::CreateTexture(const TextureDesc& desc, c
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(data.sysMemPitch / 4));
     // Row 0 of the texture is the picture's top row; blits flip it upright.
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
-                    0, GL_RGBA, GL_UNSIGNED_BYTE, data.sysMem);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, data.sysMem);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const bool failed = gl.glGetError() != GL_NO_ERROR;
     gl.glBindTexture(GL_TEXTURE_2D, 0);
@@ -197,10 +193,7 @@ QImage SurfaceCore::ReadTexture(const GlTexture& texture)
     return image;
 }
 
-QOpenGLExtraFunctions& SurfaceCore::Gl()
-{
-    return *m_context->extraFunctions();
-}
+QOpenGLExtraFunctions& SurfaceCore::Gl() { return *m_context->extraFunctions(); }
 
 ExposeWatcher::ExposeWatcher(std::shared_ptr<SurfaceCore> core) : m_core(std::move(core))
 {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "video/convert/FrameConverter.h"
 #include "video/VideoSurface.h"
+#include "video/convert/FrameConverter.h"
 
 namespace video {
 

@@ -72,8 +72,7 @@ void SwapChain::Present(unsigned /*syncInterval: the window's format asks for 1*
     Core()->Present();
 }
 
-bool CreateDeviceAndSwapChain(QWidget* outputWindow, SwapChain** swapChain, Device** device,
-                              DeviceContext** context)
+bool CreateDeviceAndSwapChain(QWidget* outputWindow, SwapChain** swapChain, Device** device, DeviceContext** context)
 {
     *swapChain = nullptr;
     *device = nullptr;

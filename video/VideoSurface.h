@@ -129,8 +129,7 @@ private:
 // if need be) and sets all three out pointers, or none: false leaves them
 // null. The widget must have asked for an OpenGL surface before its native
 // window was created. Reports nothing.
-bool CreateDeviceAndSwapChain(QWidget* outputWindow, SwapChain** swapChain, Device** device,
-                              DeviceContext** context);
+bool CreateDeviceAndSwapChain(QWidget* outputWindow, SwapChain** swapChain, Device** device, DeviceContext** context);
 
 // Releases the object if it is set and nulls the pointer in the same step.
 template <class T>

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/automation/ClassObject.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
+#include "platform/automation/ClassObject.h"
 
 namespace {
 
@@ -36,15 +36,9 @@ void AfxOleTerm()
     QDBusConnection::disconnectFromBus(kConnectionName);
 }
 
-QDBusConnection AfxOleGetConnection()
-{
-    return QDBusConnection(kConnectionName);
-}
+QDBusConnection AfxOleGetConnection() { return QDBusConnection(kConnectionName); }
 
-void AfxOleLockApp()
-{
-    ++g_nLockCount;
-}
+void AfxOleLockApp() { ++g_nLockCount; }
 
 void AfxOleUnlockApp()
 {
@@ -52,20 +46,11 @@ void AfxOleUnlockApp()
         AfxOleOnReleaseAllObjects();
 }
 
-long AfxOleGetLockCount()
-{
-    return g_nLockCount;
-}
+long AfxOleGetLockCount() { return g_nLockCount; }
 
-void AfxOleSetUserCtrl(bool userCtrl)
-{
-    g_bUserCtrl = userCtrl;
-}
+void AfxOleSetUserCtrl(bool userCtrl) { g_bUserCtrl = userCtrl; }
 
-bool AfxOleGetUserCtrl()
-{
-    return g_bUserCtrl;
-}
+bool AfxOleGetUserCtrl() { return g_bUserCtrl; }
 
 void AfxOleOnReleaseAllObjects()
 {

@@ -20,19 +20,21 @@ const QString kFactoryPath = QLatin1String(automation::kFactoryPath);
 
 QString FactoryIntrospection()
 {
-    return QStringLiteral("  <interface name=\"%1\">\n"
-                          "    <method name=\"%2\">\n"
-                          "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
-                          "    </method>\n"
-                          "  </interface>\n")
+    return QStringLiteral(
+               "  <interface name=\"%1\">\n"
+               "    <method name=\"%2\">\n"
+               "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
+               "    </method>\n"
+               "  </interface>\n")
         .arg(QLatin1String(automation::kFactoryInterface), QLatin1String(automation::kCreateObject));
 }
 
 QString UnknownIntrospection()
 {
-    return QStringLiteral("  <interface name=\"%1\">\n"
-                          "    <method name=\"%2\"/>\n"
-                          "  </interface>\n")
+    return QStringLiteral(
+               "  <interface name=\"%1\">\n"
+               "    <method name=\"%2\"/>\n"
+               "  </interface>\n")
         .arg(QLatin1String(automation::kUnknownInterface), QLatin1String(automation::kRelease));
 }
 
@@ -45,9 +47,9 @@ bool IsCall(const QDBusMessage& message, const char* interface, const char* memb
 
 void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    connection.send(message.createErrorReply(
-        QDBusError::UnknownMethod, QStringLiteral("No such method '%1' in interface '%2' at object path '%3'")
-                                       .arg(message.member(), message.interface(), message.path())));
+    connection.send(message.createErrorReply(QDBusError::UnknownMethod,
+                                             QStringLiteral("No such method '%1' in interface '%2' at object path '%3'")
+                                                 .arg(message.member(), message.interface(), message.path())));
 }
 
 }  // namespace
@@ -159,8 +161,8 @@ void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusCon
     }
     // A client that left before the watch was in place would hold its
     // object for ever: ask once, now that the watch stands.
-    auto* check = new QDBusPendingCallWatcher(
-        connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), creator), this);
+    auto* check =
+        new QDBusPendingCallWatcher(connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), creator), this);
     connect(check, &QDBusPendingCallWatcher::finished, this, [this, creator](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<bool> reply = *call;

@@ -68,8 +68,8 @@ QString ActivationFilePath()
 
 QString InterfaceFilePath()
 {
-    return UserDataDirectory() + QStringLiteral("/dbus-1/interfaces/") +
-           QLatin1String(automation::kDispatchInterface) + QStringLiteral(".xml");
+    return UserDataDirectory() + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(automation::kDispatchInterface) +
+           QStringLiteral(".xml");
 }
 
 bool WriteActivationFile(const QByteArray& programPath)
@@ -78,10 +78,7 @@ bool WriteActivationFile(const QByteArray& programPath)
     return WriteWholeFile(ActivationFilePath(), QByteArray::fromStdString(text));
 }
 
-bool RemoveActivationFile()
-{
-    return RemoveFile(ActivationFilePath());
-}
+bool RemoveActivationFile() { return RemoveFile(ActivationFilePath()); }
 
 QByteArray TypeLibraryXml()
 {
@@ -124,7 +121,4 @@ bool AfxOleRegisterTypeLib()
     return registration::WriteWholeFile(registration::InterfaceFilePath(), xml);
 }
 
-bool AfxOleUnregisterTypeLib()
-{
-    return registration::RemoveFile(registration::InterfaceFilePath());
-}
+bool AfxOleUnregisterTypeLib() { return registration::RemoveFile(registration::InterfaceFilePath()); }

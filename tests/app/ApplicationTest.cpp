@@ -16,9 +16,9 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/automation/AutomationServer.h"
 #include "app/TavrixVideoPlayer.h"
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
+#include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Strings.h"
 #include "tests/support/PrivateBus.h"
@@ -68,8 +68,8 @@ class NoBusTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 TEST_P(NoBusTest, ShowsWarningAndEndsWithoutWindowOrRegistration)
 {
     QTemporaryDir scratch;
-    ScopedEnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + scratch.path() +
-                                                                     QStringLiteral("/no-bus-here"));
+    ScopedEnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS",
+                                      QStringLiteral("unix:path=") + scratch.path() + QStringLiteral("/no-bus-here"));
     ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", scratch.path() + QStringLiteral("/data"));
     CTavrixVideoPlayerApp app;
     app.m_lpCmdLine = GetParam();
@@ -122,8 +122,8 @@ protected:
 
 TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing)
 {
-    const QString media = QDir::current().relativeFilePath(
-        QStringLiteral(TAVRIX_SOURCE_DIR "/../shared/media/03-bbb_176x144_h263.3gp"));
+    const QString media =
+        QDir::current().relativeFilePath(QStringLiteral(TAVRIX_SOURCE_DIR "/../shared/media/03-bbb_176x144_h263.3gp"));
     m_app.m_lpCmdLine = {media.toStdString()};
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
@@ -134,7 +134,8 @@ TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing
         EXPECT_EQ(dialog.m_pFormatContext, nullptr);
         EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
         // A normal start registered before the window came up.
-        EXPECT_TRUE(QFile::exists(m_bus.ServicesDirectory() + QStringLiteral("/Tavrix_Video_Player.Application.service")));
+        EXPECT_TRUE(
+            QFile::exists(m_bus.ServicesDirectory() + QStringLiteral("/Tavrix_Video_Player.Application.service")));
         dialog.close();
         EXPECT_TRUE(dialog.IsWindowDestroyed() || !dialog.isVisible()) << "the close request did not end the window";
     });
@@ -147,8 +148,8 @@ TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing
 // Calls CreateObject or Release from a client of the test while the server
 // runs in this same thread: the call is made asynchronously and the events
 // are pumped until its reply is in.
-QDBusMessage CallAndPump(QDBusConnection& client, const QString& service, const QString& path,
-                         const QString& interface, const QString& member)
+QDBusMessage CallAndPump(QDBusConnection& client, const QString& service, const QString& path, const QString& interface,
+                         const QString& member)
 {
     QDBusPendingCall call = client.asyncCall(QDBusMessage::createMethodCall(service, path, interface, member));
     WaitUntil([&] { return call.isFinished(); }, 10s);
@@ -165,8 +166,8 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesObjectsAndEndsOnlyAsTheRulesSa
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
         EXPECT_FALSE(AfxOleGetUserCtrl());
         const QDBusMessage first = CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
-                                               QStringLiteral("/Tavrix_Video_Player/Application"),
-                                               factoryInterface, QStringLiteral("CreateObject"));
+                                               QStringLiteral("/Tavrix_Video_Player/Application"), factoryInterface,
+                                               QStringLiteral("CreateObject"));
         ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
         const QString server = first.service();
         const QString firstPath = qvariant_cast<QDBusObjectPath>(first.arguments().value(0)).path();
@@ -235,10 +236,10 @@ TEST_F(ApplicationOnBusTest, ReleasingLastObjectDestroysEnabledWindow)
     QDBusConnection client = m_bus.Connect();
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
-        const QDBusMessage created = CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
-                                                 QStringLiteral("/Tavrix_Video_Player/Application"),
-                                                 QStringLiteral("Tavrix_Video_Player.IClassFactory"),
-                                                 QStringLiteral("CreateObject"));
+        const QDBusMessage created =
+            CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
+                        QStringLiteral("/Tavrix_Video_Player/Application"),
+                        QStringLiteral("Tavrix_Video_Player.IClassFactory"), QStringLiteral("CreateObject"));
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
         EXPECT_EQ(CallAndPump(client, created.service(), path, QStringLiteral("Tavrix_Video_Player.IUnknown"),

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "tests/support/PrivateBus.h"
-#include "tests/support/X11Windows.h"
 #include "tests/support/QtTestHelpers.h"
+#include "tests/support/X11Windows.h"
 
 // Argument lists read as the command line they are, in test names too.
 void PrintTo(const QStringList& arguments, std::ostream* out)
@@ -63,8 +63,8 @@ bool Finished(QProcess* program)
            program->waitForFinished(static_cast<int>(std::chrono::milliseconds(kProcessTimeout).count()));
 }
 
-QDBusMessage Call(QDBusConnection& connection, const QString& service, const QString& path,
-                  const QString& interface, const QString& member)
+QDBusMessage Call(QDBusConnection& connection, const QString& service, const QString& path, const QString& interface,
+                  const QString& member)
 {
     return connection.call(QDBusMessage::createMethodCall(service, path, interface, member), QDBus::Block,
                            kCallTimeoutMs);
@@ -231,17 +231,16 @@ TEST_F(AutomationServerTest, UnregisterWithoutRegistrationEndsQuietly)
 
 TEST_F(AutomationServerTest, AutomationStartOffersClassObjectAndTouchesNoFile)
 {
-    for (const QStringList& arguments :
-         {QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
-          QStringList{QStringLiteral("-automation")}}) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
+                                         QStringList{QStringLiteral("-automation")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         WriteFile(ActivationFile(), "kept as it is");
         QFile::remove(InterfaceFile());
         QDBusConnection client = m_bus.Connect();
 
         QProcess* program = m_bus.Start(kProgram, arguments);
-        ASSERT_TRUE(WaitUntil([&] { return client.interface()->isServiceRegistered(kProgId).value(); },
-                              kProcessTimeout));
+        ASSERT_TRUE(
+            WaitUntil([&] { return client.interface()->isServiceRegistered(kProgId).value(); }, kProcessTimeout));
         EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
 
         EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
@@ -264,8 +263,8 @@ TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
 
     QProcess* program = m_bus.Start(kProgram, GetParam());
     std::vector<uint32_t> windows;
-    ASSERT_TRUE(WaitUntil([&] { return !(windows = x11.ShownWindowsOf(program->processId())).empty(); },
-                          kProcessTimeout));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(windows = x11.ShownWindowsOf(program->processId())).empty(); }, kProcessTimeout));
     EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
     EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
     // No automation start: nobody offers the class object.
@@ -407,9 +406,9 @@ TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
     const Created object = CreateObject(m_client);
     ASSERT_NE(object.pid, 0) << object.reply.errorMessage().toStdString();
 
-    const QDBusMessage introspection = Call(m_client, object.server, object.path,
-                                            QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                            QStringLiteral("Introspect"));
+    const QDBusMessage introspection =
+        Call(m_client, object.server, object.path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+             QStringLiteral("Introspect"));
     ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
     const QString xml = introspection.arguments().value(0).toString();
     EXPECT_EQ(MembersOf(xml, kDispatchInterface), 0) << xml.toStdString();

@@ -44,12 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, ParseCommandLineTest,
     ::testing::Values(
         // arguments                                  embedded automated command   perUser file
-        Case{{}, false, false, kNew, false, ""},
-        Case{{"/Embedding"}, true, false, kNew, false, ""},
-        Case{{"-embedding"}, true, false, kNew, false, ""},
-        Case{{"/EMBEDDING"}, true, false, kNew, false, ""},
-        Case{{"-Automation"}, false, true, kNew, false, ""},
-        Case{{"/Register"}, false, false, kRegister, false, ""},
+        Case{{}, false, false, kNew, false, ""}, Case{{"/Embedding"}, true, false, kNew, false, ""},
+        Case{{"-embedding"}, true, false, kNew, false, ""}, Case{{"/EMBEDDING"}, true, false, kNew, false, ""},
+        Case{{"-Automation"}, false, true, kNew, false, ""}, Case{{"/Register"}, false, false, kRegister, false, ""},
         Case{{"-regserver"}, false, false, kRegister, false, ""},
         Case{{"/RegisterPerUser"}, false, false, kRegister, true, ""},
         Case{{"/regserverperuser"}, false, false, kRegister, true, ""},
@@ -63,16 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"/Embedding", "/Unregister"}, true, false, kUnregister, false, ""},
         Case{{"/Embedding", "/Automation", "/Embedding"}, true, true, kNew, false, ""},
         // A switch only matches whole.
-        Case{{"/Registered"}, false, false, kNew, false, ""},
-        Case{{"/Reg"}, false, false, kNew, false, ""},
-        Case{{"Register"}, false, false, kOpen, false, "Register"},
-        Case{{"--Register"}, false, false, kNew, false, ""},
+        Case{{"/Registered"}, false, false, kNew, false, ""}, Case{{"/Reg"}, false, false, kNew, false, ""},
+        Case{{"Register"}, false, false, kOpen, false, "Register"}, Case{{"--Register"}, false, false, kNew, false, ""},
         // Unknown switches, the framework's own and bare marks: normal starts.
-        Case{{"/p"}, false, false, kNew, false, ""},
-        Case{{"/dde"}, false, false, kNew, false, ""},
+        Case{{"/p"}, false, false, kNew, false, ""}, Case{{"/dde"}, false, false, kNew, false, ""},
         Case{{"/RestartByRestartManager:0123"}, false, false, kNew, false, ""},
-        Case{{"-"}, false, false, kNew, false, ""},
-        Case{{"/"}, false, false, kNew, false, ""},
+        Case{{"-"}, false, false, kNew, false, ""}, Case{{"/"}, false, false, kNew, false, ""},
         Case{{""}, false, false, kNew, false, ""},
         // A plain path is a parameter; an absolute one is another switch.
         Case{{"clip.mp4"}, false, false, kOpen, false, "clip.mp4"},

@@ -38,8 +38,7 @@ TEST_P(MemInfoTest, ReadsTotalAndAvailableInBytes)
 INSTANTIATE_TEST_SUITE_P(
     Texts, MemInfoTest,
     ::testing::Values(
-        MemInfoCase{"Typical",
-                    "MemTotal:       24576000 kB\nMemFree:         1000 kB\nMemAvailable:   12288000 kB\n",
+        MemInfoCase{"Typical", "MemTotal:       24576000 kB\nMemFree:         1000 kB\nMemAvailable:   12288000 kB\n",
                     std::pair<uint64_t, uint64_t>{24576000ull * 1024, 12288000ull * 1024}},
         MemInfoCase{"NoAvailableLine", "MemTotal: 100 kB\nMemFree: 50 kB\n", std::nullopt},
         MemInfoCase{"PrefixIsNotTheKey", "MemTotalX: 5 kB\nMemTotal: 8 kB\nMemAvailable: 4 kB",

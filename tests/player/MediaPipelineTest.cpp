@@ -9,8 +9,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "tests/support/PlayerFixture.h"
 #include "tests/support/PlainDecoder.h"
+#include "tests/support/PlayerFixture.h"
 
 using testsupport::MediaPath;
 
@@ -228,8 +228,8 @@ TEST_F(MediaPipelineTest, RealTicksNeverMakeTheDecoderRefuseAPacket)
         dlg->m_bPaused = true;
         dlg->ClearStatusTexts();
         const uint64_t expected = ReferenceFramePts(MediaPath(name)).size();
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return dlg->m_frameQueue.Size() >= expected; },
-                                           std::chrono::seconds(20)));
+        EXPECT_TRUE(
+            testsupport::WaitUntil([&] { return dlg->m_frameQueue.Size() >= expected; }, std::chrono::seconds(20)));
         EXPECT_FALSE(dlg->Saw("Failed to send packet.\n"));
         EXPECT_FALSE(dlg->Saw("Failed to receive frame.\n"));
         dlg->Stop();
@@ -260,18 +260,21 @@ TEST_P(SelectPixelFormatTest, AcceptsPlanar8BitYuv420Only)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SelectPixelFormatTest,
-    ::testing::Values(
-        SelectCase{"OnlyYuv420", {AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
-        SelectCase{"Yuv420AfterAnother", {AV_PIX_FMT_VAAPI, AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
-        SelectCase{"Empty", {}, true, AV_PIX_FMT_NONE},
-        SelectCase{"FullRange", {AV_PIX_FMT_YUVJ420P}, true, AV_PIX_FMT_YUVJ420P},
-        SelectCase{"FullRangeAfterOthers", {AV_PIX_FMT_NV12, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P}, true,
-                   AV_PIX_FMT_YUVJ420P},
-        SelectCase{"OtherDepthsAndLayoutsOnly",
-                   {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12,
-                    AV_PIX_FMT_RGBA, AV_PIX_FMT_GRAY9BE},
-                   true, AV_PIX_FMT_NONE},
-        SelectCase{"AudioDecoder", {AV_PIX_FMT_YUV420P}, false, AV_PIX_FMT_NONE}),
+    ::testing::Values(SelectCase{"OnlyYuv420", {AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
+                      SelectCase{
+                          "Yuv420AfterAnother", {AV_PIX_FMT_VAAPI, AV_PIX_FMT_YUV420P}, true, AV_PIX_FMT_YUV420P},
+                      SelectCase{"Empty", {}, true, AV_PIX_FMT_NONE},
+                      SelectCase{"FullRange", {AV_PIX_FMT_YUVJ420P}, true, AV_PIX_FMT_YUVJ420P},
+                      SelectCase{"FullRangeAfterOthers",
+                                 {AV_PIX_FMT_NV12, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P},
+                                 true,
+                                 AV_PIX_FMT_YUVJ420P},
+                      SelectCase{"OtherDepthsAndLayoutsOnly",
+                                 {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12,
+                                  AV_PIX_FMT_RGBA, AV_PIX_FMT_GRAY9BE},
+                                 true,
+                                 AV_PIX_FMT_NONE},
+                      SelectCase{"AudioDecoder", {AV_PIX_FMT_YUV420P}, false, AV_PIX_FMT_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SelectPixelFormatEdges, NullContextOrNoCodec)

@@ -45,17 +45,17 @@ TEST_P(MemoryGuardTest, FlagAndReportFollowTheReading)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, MemoryGuardTest,
-    ::testing::Values(Reading{"EqualToThresholdIsLow", true, 1000, 100, false, true, kLow},
-                      Reading{"OneByteAboveClears", true, 1000, 101, true, false, nullptr},
-                      Reading{"ThresholdTruncatesFirst", true, 1999, 190, false, true, kLow},
-                      Reading{"AboveTruncatedThreshold", true, 1999, 191, true, false, nullptr},
-                      Reading{"ZeroTotalKeepsTheFlag", true, 0, 0, true, true, kZero},
-                      Reading{"ZeroTotalKeepsAClearFlag", true, 0, 0, false, false, kZero},
-                      Reading{"FailedQueryKeepsTheFlag", false, 0, 0, true, true, kFailed},
-                      Reading{"FailedQueryKeepsAClearFlag", false, 1000, 0, false, false, kFailed},
-                      Reading{"HugeTotalsDoNotOverflow", true, UINT64_MAX, UINT64_MAX / 100 * 10, false, true, kLow}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readings, MemoryGuardTest,
+                         ::testing::Values(Reading{"EqualToThresholdIsLow", true, 1000, 100, false, true, kLow},
+                                           Reading{"OneByteAboveClears", true, 1000, 101, true, false, nullptr},
+                                           Reading{"ThresholdTruncatesFirst", true, 1999, 190, false, true, kLow},
+                                           Reading{"AboveTruncatedThreshold", true, 1999, 191, true, false, nullptr},
+                                           Reading{"ZeroTotalKeepsTheFlag", true, 0, 0, true, true, kZero},
+                                           Reading{"ZeroTotalKeepsAClearFlag", true, 0, 0, false, false, kZero},
+                                           Reading{"FailedQueryKeepsTheFlag", false, 0, 0, true, true, kFailed},
+                                           Reading{"FailedQueryKeepsAClearFlag", false, 1000, 0, false, false, kFailed},
+                                           Reading{"HugeTotalsDoNotOverflow", true, UINT64_MAX, UINT64_MAX / 100 * 10,
+                                                   false, true, kLow}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,10 +24,9 @@ constexpr int kClipHeight = 960;
 bool RunFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                             QStringLiteral("-y")} +
-                     arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                                       QStringLiteral("error"), QStringLiteral("-y")} +
+                                               arguments);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
@@ -44,8 +43,9 @@ QImage ExpectedLastPicture(const QString& rawFrames, video::TextureDesc target)
     if (all.size() != frameBytes * kFrames)
         return {};
     const auto* last = reinterpret_cast<const uint8_t*>(all.constData() + frameBytes * (kFrames - 1));
-    const YuvSource source{kClipWidth,        kClipHeight,       last,      kClipWidth,
-                           last + lumaBytes, kClipWidth / 2,   last + lumaBytes * 5 / 4, kClipWidth / 2};
+    const YuvSource source{
+        kClipWidth,    kClipHeight, last, kClipWidth, last + lumaBytes, kClipWidth / 2, last + lumaBytes * 5 / 4,
+        kClipWidth / 2};
     const std::optional<RgbaPicture> picture = BuildFittedPicture(source, target.width, target.height);
     if (!picture)
         return {};
@@ -103,8 +103,8 @@ TEST(PlaybackEndToEnd, ShowsEveryFrameOfARealFileAndEndsOnItsLast)
         ASSERT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
         Click(dialog.m_btnPlay);
 
-        ASSERT_TRUE(testsupport::WaitUntil([&]() { return presents.Images().size() >= kFrames; },
-                                           std::chrono::seconds(30)))
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&]() { return presents.Images().size() >= kFrames; }, std::chrono::seconds(30)))
             << presents.Images().size() << " frames shown";
         // The input has ended: the ticks go on, but nothing more is shown.
         testsupport::Pump(std::chrono::milliseconds(500));

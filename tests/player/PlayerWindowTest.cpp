@@ -45,7 +45,7 @@ TEST_F(PlayerWindowTest, ControlsFollowTheTemplateInTabOrder)
 {
     // The tab chain runs path field, Open, Play, Pause, Resume, Stop, Exit.
     const int chain[] = {IDC_EDIT_FILE_PATH, IDC_BUTTON_OPEN, IDC_BUTTON_PLAY, IDC_BUTTON_PAUSE,
-                         IDC_BUTTON_RESUME, IDC_BUTTON_STOP, IDC_BUTTON_EXIT};
+                         IDC_BUTTON_RESUME,  IDC_BUTTON_STOP, IDC_BUTTON_EXIT};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
         EXPECT_EQ(dlg->GetDlgItem(chain[i])->nextInFocusChain(), dlg->GetDlgItem(chain[i + 1])) << chain[i];
     // Buttons sit in one column, in template order from top to bottom.
@@ -79,8 +79,8 @@ TEST_F(PlayerWindowTest, EveryControlIsReachableUnderItsOwnText)
     dlg->SetStatus(u"Selected.\n", true);
     dlg->m_editFilePath.SetWindowText(QStringLiteral("/videos/a clip.mp4"));
     const std::pair<int, QString> expected[] = {
-        {IDC_BUTTON_OPEN, "Open"},     {IDC_BUTTON_PLAY, "Play"}, {IDC_BUTTON_PAUSE, "Pause"},
-        {IDC_BUTTON_RESUME, "Resume"}, {IDC_BUTTON_STOP, "Stop"}, {IDC_BUTTON_EXIT, "Exit"},
+        {IDC_BUTTON_OPEN, "Open"},          {IDC_BUTTON_PLAY, "Play"}, {IDC_BUTTON_PAUSE, "Pause"},
+        {IDC_BUTTON_RESUME, "Resume"},      {IDC_BUTTON_STOP, "Stop"}, {IDC_BUTTON_EXIT, "Exit"},
         {IDC_STATIC_STATUS, "Selected.\n"},
     };
     for (const auto& [id, name] : expected) {

@@ -87,8 +87,8 @@ TEST_F(RenderTickTest, DrawsTheFrameUprightWithBlackMarginsOfExactWidth)
             const QImage& shown = presents->Images().back();
             ASSERT_EQ(shown.size(), QSize(w, h));
             // The picture's area, and its quarter, which must be at the top left.
-            const QRect picture = rowMargins ? QRect(0, kMargin, w, h - 2 * kMargin)
-                                             : QRect(kMargin, 0, w - 2 * kMargin, h);
+            const QRect picture =
+                rowMargins ? QRect(0, kMargin, w, h - 2 * kMargin) : QRect(kMargin, 0, w - 2 * kMargin, h);
             const int halfWidth = picture.width() / 2;
             const int halfHeight = picture.height() / 2;
             // One pixel off the quarter's edges, where a sample may fall either way.
@@ -252,8 +252,8 @@ Margins FitMargins(int sourceWidth, int sourceHeight, int width, int height)
 TEST_F(RenderTickTest, SmallerFramesAreEnlargedIntoTheView)
 {
     Run([&]() {
-        const QSize sources[] = {{320, 240}, {161, 121}, {Width() - 1, 2 * Height()}, {2 * Width(), Height() - 1},
-                                 {64, 360}};
+        const QSize sources[] = {
+            {320, 240}, {161, 121}, {Width() - 1, 2 * Height()}, {2 * Width(), Height() - 1}, {64, 360}};
         for (const QSize& size : sources) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             Push(MakeFrame(AV_PIX_FMT_YUV420P, size.width(), size.height(), kLightYuv, kBlueYuv));

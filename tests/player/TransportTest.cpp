@@ -158,17 +158,16 @@ TEST_P(PlayFailureTest, ReportsTheFailingStepAndKeepsPlayAndExitOffered)
     EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, PlayFailureTest,
-    ::testing::Values(PlayFailure{"", u"Could not open the input file.\n"},
-                      PlayFailure{"empty.mp4", u"Could not open the input file.\n"},
-                      PlayFailure{"random.bin", u"Could not open the input file.\n"},
-                      PlayFailure{"missing.mp4", u"Could not open the input file.\n"},
-                      PlayFailure{"audio_only.ogg", u"Failed to find best stream.\n"}),
-    [](const auto& info) {
-        std::string name = info.param.file[0] ? info.param.file : "EmptyPath";
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, PlayFailureTest,
+                         ::testing::Values(PlayFailure{"", u"Could not open the input file.\n"},
+                                           PlayFailure{"empty.mp4", u"Could not open the input file.\n"},
+                                           PlayFailure{"random.bin", u"Could not open the input file.\n"},
+                                           PlayFailure{"missing.mp4", u"Could not open the input file.\n"},
+                                           PlayFailure{"audio_only.ogg", u"Failed to find best stream.\n"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file[0] ? info.param.file : "EmptyPath";
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST_F(TransportTest, ExitStopsThenEndsTheDialogWithOk)
 {

@@ -20,10 +20,7 @@ using testsupport::WaitUntil;
 namespace {
 
 // The screen point at the middle of a widget.
-QPoint CentreOf(const QWidget* widget)
-{
-    return widget->mapToGlobal(widget->rect().center());
-}
+QPoint CentreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 }  // namespace
 
@@ -55,8 +52,7 @@ TEST(WindowPaint, OnlyTheWindowsOwnPaintDrawsAFrame)
         dialog.m_btnPlay.EnableWindow(false);
         dialog.SetStatus(u"Paused.\n", true);
         Pump(std::chrono::milliseconds(40));
-        dialog.SetStatus(u"Available less than 10 % of total memory - processing (decoding) will be stopped.\n",
-                         false);
+        dialog.SetStatus(u"Available less than 10 % of total memory - processing (decoding) will be stopped.\n", false);
         Pump(std::chrono::milliseconds(300));
         EXPECT_EQ(dialog.m_frameQueue.Size(), kQueued) << "a control's repaint drew frames";
         EXPECT_TRUE(presents.Images().empty());

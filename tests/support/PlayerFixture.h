@@ -76,9 +76,8 @@ protected:
     // Buttons as Open, Play, Pause, Resume, Stop, Exit.
     ButtonStates Buttons() const
     {
-        return {dlg->m_btnOpen.IsWindowEnabled(), dlg->m_btnPlay.IsWindowEnabled(),
-                dlg->m_btnPause.IsWindowEnabled(), dlg->m_btnResume.IsWindowEnabled(),
-                dlg->m_btnStop.IsWindowEnabled(), dlg->m_btnExit.IsWindowEnabled()};
+        return {dlg->m_btnOpen.IsWindowEnabled(),   dlg->m_btnPlay.IsWindowEnabled(), dlg->m_btnPause.IsWindowEnabled(),
+                dlg->m_btnResume.IsWindowEnabled(), dlg->m_btnStop.IsWindowEnabled(), dlg->m_btnExit.IsWindowEnabled()};
     }
 
     // Runs both pumps by hand, in turns, until the decoder has nothing more

@@ -55,21 +55,21 @@ PrivateBus::PrivateBus(const QProcessEnvironment& extraEnvironment)
     QFile configFile(config);
     if (!configFile.open(QIODevice::WriteOnly))
         return;
-    configFile.write(QStringLiteral(
-                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                         "<busconfig>\n"
-                         "  <type>session</type>\n"
-                         "  <listen>unix:path=%1/bus</listen>\n"
-                         "  <servicedir>%2</servicedir>\n"
-                         "  <policy context=\"default\">\n"
-                         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                         "    <allow eavesdrop=\"true\"/>\n"
-                         "    <allow own=\"*\"/>\n"
-                         "  </policy>\n"
-                         "</busconfig>\n")
-                         .arg(Root(), ServicesDirectory())
-                         .toUtf8());
+    configFile.write(
+        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig>\n"
+                       "  <type>session</type>\n"
+                       "  <listen>unix:path=%1/bus</listen>\n"
+                       "  <servicedir>%2</servicedir>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                       "    <allow eavesdrop=\"true\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "  </policy>\n"
+                       "</busconfig>\n")
+            .arg(Root(), ServicesDirectory())
+            .toUtf8());
     configFile.close();
 
     // The daemon leads a process group of its own, which the programs it
@@ -78,14 +78,12 @@ PrivateBus::PrivateBus(const QProcessEnvironment& extraEnvironment)
     m_daemon.setProcessEnvironment(m_environment);
     // What the daemon and the programs it starts print goes to the test's log.
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                    QStringLiteral("--config-file=") + config});
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                                                   QStringLiteral("--config-file=") + config});
     // A loaded machine may take its time.
     if (!m_daemon.waitForStarted(20000))
         return;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(20000)) {
-    }
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(20000)) {}
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
 }
@@ -106,10 +104,7 @@ PrivateBus::~PrivateBus()
     }
 }
 
-QProcessEnvironment PrivateBus::Environment() const
-{
-    return m_environment;
-}
+QProcessEnvironment PrivateBus::Environment() const { return m_environment; }
 
 QDBusConnection PrivateBus::Connect()
 {

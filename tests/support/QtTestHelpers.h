@@ -18,7 +18,6 @@ void Pump(std::chrono::milliseconds duration);
 // Answers the next modal file chooser that opens: types the path into its
 // file-name field and presses Return, or, with an empty path, cancels it.
 // Gives up after the timeout, so a test that never opens a chooser ends.
-void AnswerNextFileChooser(const QString& path,
-                           std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+void AnswerNextFileChooser(const QString& path, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 }  // namespace testsupport

@@ -11,7 +11,8 @@ namespace {
 uint8_t Saturate(int value) { return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value); }
 
 // width * height * 4 as a byte count, or false when it cannot be represented.
-bool PictureBytes(uint32_t width, uint32_t height, size_t& bytes) {
+bool PictureBytes(uint32_t width, uint32_t height, size_t& bytes)
+{
     return !__builtin_mul_overflow(size_t{width}, size_t{height}, &bytes) &&
            !__builtin_mul_overflow(bytes, size_t{4}, &bytes);
 }
@@ -20,7 +21,8 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 
 }  // namespace
 
-std::array<uint8_t, 3> ReferenceColour(uint8_t yByte, uint8_t uByte, uint8_t vByte) {
+std::array<uint8_t, 3> ReferenceColour(uint8_t yByte, uint8_t uByte, uint8_t vByte)
+{
     const int y = yByte;
     const int u = uByte - 128;
     const int v = vByte - 128;
@@ -30,19 +32,21 @@ std::array<uint8_t, 3> ReferenceColour(uint8_t yByte, uint8_t uByte, uint8_t vBy
     return {Saturate(static_cast<int>(r)), Saturate(static_cast<int>(g)), Saturate(static_cast<int>(b))};
 }
 
-std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth,
-                                                  uint32_t targetHeight) {
+std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
+{
     const uint32_t W = source.width;
     const uint32_t H = source.height;
     const uint32_t w = targetWidth;
     const uint32_t h = targetHeight;
     size_t convertedBytes = 0;
     size_t fittedBytes = 0;
-    if (!PictureBytes(W, H, convertedBytes) || !PictureBytes(w, h, fittedBytes)) return std::nullopt;
+    if (!PictureBytes(W, H, convertedBytes) || !PictureBytes(w, h, fittedBytes))
+        return std::nullopt;
 
     // 1-2: the whole source in RGBA.
     std::unique_ptr<uint8_t[]> converted(new (std::nothrow) uint8_t[convertedBytes]);
-    if (!converted) return std::nullopt;
+    if (!converted)
+        return std::nullopt;
     for (uint32_t r = 0; r < H; ++r) {
         for (uint32_t c = 0; c < W; ++c) {
             const uint8_t y = source.y[static_cast<ptrdiff_t>(r) * source.yLineSize + c];
@@ -62,7 +66,8 @@ std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint3
     fitted.width = w;
     fitted.height = h;
     fitted.pixels.reset(new (std::nothrow) uint8_t[fittedBytes]);
-    if (!fitted.pixels) return std::nullopt;
+    if (!fitted.pixels)
+        return std::nullopt;
     std::memset(fitted.pixels.get(), 0, fittedBytes);
 
     // 4: margins.

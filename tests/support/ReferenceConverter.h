@@ -18,7 +18,6 @@ std::array<uint8_t, 3> ReferenceColour(uint8_t y, uint8_t u, uint8_t v);
 
 // Expects arguments that AcceptsConversion approves; nothing when memory runs
 // out.
-std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth,
-                                                  uint32_t targetHeight);
+std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
 
 }  // namespace testsupport

@@ -13,8 +13,7 @@ QWidget* StatusRecordingPlayer::CreateControlWidget(const platform::ControlTempl
     // Not a label: the control's text becomes the widget's title, whose
     // every change is signalled at once.
     auto* status = new QWidget(parent);
-    QObject::connect(status, &QWidget::windowTitleChanged,
-                     [this](const QString& text) { m_statusTexts.append(text); });
+    QObject::connect(status, &QWidget::windowTitleChanged, [this](const QString& text) { m_statusTexts.append(text); });
     return status;
 }
 

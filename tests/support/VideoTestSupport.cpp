@@ -76,9 +76,7 @@ void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>&
     WarmUpDriverBlitOnce();
     QTimer::singleShot(0, &dialog, [&dialog, &body]() {
         QWidget* view = dialog.m_videoView.Widget();
-        testsupport::WaitUntil([view]() {
-            return view && view->windowHandle() && view->windowHandle()->isExposed();
-        });
+        testsupport::WaitUntil([view]() { return view && view->windowHandle() && view->windowHandle()->isExposed(); });
         body();
         dialog.OnCancel();  // the teardown ends the modal run
     });

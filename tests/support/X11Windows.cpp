@@ -58,8 +58,7 @@ std::vector<uint32_t> X11Windows::ShownWindowsOf(int64_t pid)
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         const auto property = Owned(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
+            m_connection, xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
         if (!property || xcb_get_property_value_length(property.get()) != 4 ||
             *static_cast<const uint32_t*>(xcb_get_property_value(property.get())) != pid)
             continue;

@@ -24,16 +24,19 @@ struct alignas(64) Table64 {
 };
 
 template <class Entry>
-constexpr Table128 Tabulate(Entry entry) {
+constexpr Table128 Tabulate(Entry entry)
+{
     Table128 table{};
-    for (int i = 0; i < 128; ++i) table.bytes[i] = static_cast<uint8_t>(entry(i));
+    for (int i = 0; i < 128; ++i)
+        table.bytes[i] = static_cast<uint8_t>(entry(i));
     return table;
 }
 
 // Green's offset floor(-(u + 3v) / 6) splits into floor(-u / 6) + floor(-v / 2),
 // plus one when v is odd and -u - 6 floor(-u / 6) >= 3. This is the u part plus
 // 64, with that remainder flag in bit 7.
-constexpr int GreenUPart(int u) {
+constexpr int GreenUPart(int u)
+{
     const int quotient = FloorDiv(-u, 6);
     return (quotient + 64) | (-u - 6 * quotient >= 3 ? 0x80 : 0);
 }
@@ -54,7 +57,8 @@ constexpr Table128 kGreenHalfPlusOne = Tabulate([](int u) {
 
 // Red and green of 32 pixels interleaved: half 0 takes pixels 0..31, half 1
 // pixels 32..63 (green is the second operand, indices from 64).
-constexpr Table64 PairIndices(int half) {
+constexpr Table64 PairIndices(int half)
+{
     Table64 table{};
     for (int q = 0; q < 32; ++q) {
         table.bytes[2 * q] = static_cast<uint8_t>(32 * half + q);
@@ -65,7 +69,8 @@ constexpr Table64 PairIndices(int half) {
 
 // Pixels 16k .. 16k + 15 as R, G, B, A from the pairs of their half and from
 // blue (second operand); the alpha bytes are zeroed by kColourBytes.
-constexpr Table64 QuadIndices(int k) {
+constexpr Table64 QuadIndices(int k)
+{
     Table64 table{};
     for (int p = 0; p < 16; ++p) {
         table.bytes[4 * p] = static_cast<uint8_t>(32 * (k % 2) + 2 * p);
@@ -88,22 +93,21 @@ constexpr uint64_t kColourBytes = 0x7777777777777777ull;
 namespace video::converter {
 namespace {
 
-__mmask64 FirstBytes(size_t count) {
-    return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
-}
+__mmask64 FirstBytes(size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
 
 __m512i Load64(const void* p) { return _mm512_loadu_si512(p); }
 
 // Looks each byte up in a 128-entry table by its low seven bits; lanes
 // outside `use` get 0.
-__m512i Lookup(__mmask64 use, const Table128& table, __m512i index) {
+__m512i Lookup(__mmask64 use, const Table128& table, __m512i index)
+{
     return _mm512_maskz_permutex2var_epi8(use, Load64(table.bytes), index, Load64(table.bytes + 64));
 }
 
 // Up to 64 pixels; kPartial masks the loads and stores to `count`.
 template <bool kPartial>
-inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out,
-                         size_t count) {
+inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out, size_t count)
+{
     const __m512i zero = _mm512_setzero_si512();
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i centre = _mm512_set1_epi8(static_cast<char>(0x80));
@@ -126,34 +130,32 @@ inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv
     const __m512i blue =
         _mm512_subs_epu8(_mm512_adds_epu8(y, _mm512_subs_epu8(cu, centre)), _mm512_subs_epu8(centre, cu));
 
-    __m512i red = _mm512_subs_epu8(_mm512_adds_epu8(y, Lookup(vUpper, kRedUp, cv)),
-                                   Lookup(~vUpper, kRedDown, cv));
+    __m512i red = _mm512_subs_epu8(_mm512_adds_epu8(y, Lookup(vUpper, kRedUp, cv)), Lookup(~vUpper, kRedDown, cv));
     const __mmask64 redDips = _mm512_cmplt_epu8_mask(y, Lookup(vUpper, kRedBound, cv));
     red = _mm512_mask_sub_epi8(red, redDips, red, one);  // red >= 63 where it dips
 
     // offset + 128 = (u part) + (128 - ceil(cv / 2)) + (v odd and flag).
-    const __m512i uPart = _mm512_mask_blend_epi8(uUpper, Lookup(~uUpper, kGreenUDown, cu),
-                                                 Lookup(uUpper, kGreenUUp, cu));
+    const __m512i uPart =
+        _mm512_mask_blend_epi8(uUpper, Lookup(~uUpper, kGreenUDown, cu), Lookup(uUpper, kGreenUUp, cu));
     __m512i offset = _mm512_add_epi8(_mm512_and_si512(uPart, _mm512_set1_epi8(0x7F)),
                                      _mm512_sub_epi8(centre, _mm512_avg_epu8(cv, zero)));
     const __mmask64 carry = _mm512_mask_test_epi8_mask(_mm512_movepi8_mask(uPart), cv, one);
     offset = _mm512_mask_add_epi8(offset, carry, offset, one);
-    __m512i green = _mm512_subs_epu8(_mm512_adds_epu8(y, _mm512_subs_epu8(offset, centre)),
-                                     _mm512_subs_epu8(centre, offset));
+    __m512i green =
+        _mm512_subs_epu8(_mm512_adds_epu8(y, _mm512_subs_epu8(offset, centre)), _mm512_subs_epu8(centre, offset));
 
     // Green dips where y <= T/2, y + 64 <= (T + cv) / 2 and T + v is even.
     const __m512i limit = Lookup(uUpper, kGreenLimit, cu);
     __mmask64 greenDips = _mm512_cmplt_epu8_mask(y, Lookup(uUpper, kGreenHalfPlusOne, cu));
-    greenDips = _mm512_mask_cmple_epu8_mask(greenDips, _mm512_adds_epu8(y, _mm512_set1_epi8(64)),
-                                            _mm512_avg_epu8(limit, cv));
+    greenDips =
+        _mm512_mask_cmple_epu8_mask(greenDips, _mm512_adds_epu8(y, _mm512_set1_epi8(64)), _mm512_avg_epu8(limit, cv));
     greenDips = _mm512_mask_testn_epi8_mask(greenDips, _mm512_xor_si512(limit, cv), one);
     green = _mm512_mask_subs_epu8(green, greenDips, green, one);
 
     const __m512i pairs[2] = {_mm512_permutex2var_epi8(red, Load64(kPairs[0].bytes), green),
                               _mm512_permutex2var_epi8(red, Load64(kPairs[1].bytes), green)};
     for (int k = 0; k < 4; ++k) {
-        const __m512i quad =
-            _mm512_maskz_permutex2var_epi8(kColourBytes, pairs[k / 2], Load64(kQuads[k].bytes), blue);
+        const __m512i quad = _mm512_maskz_permutex2var_epi8(kColourBytes, pairs[k / 2], Load64(kQuads[k].bytes), blue);
         if constexpr (kPartial) {
             const size_t first = 16 * static_cast<size_t>(k);
             const size_t pixels = count > first ? count - first : 0;
@@ -164,13 +166,17 @@ inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv
     }
 }
 
-void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count) {
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+{
     size_t i = 0;
-    for (; i + 64 <= count; i += 64) ConvertBlock<false>(y + i, u + i, v + i, rgba + 4 * i, 64);
-    if (i < count) ConvertBlock<true>(y + i, u + i, v + i, rgba + 4 * i, count - i);
+    for (; i + 64 <= count; i += 64)
+        ConvertBlock<false>(y + i, u + i, v + i, rgba + 4 * i, 64);
+    if (i < count)
+        ConvertBlock<true>(y + i, u + i, v + i, rgba + 4 * i, count - i);
 }
 
-void GatherWindows128(const GatherTask& task, const uint8_t* row, uint8_t* out) {
+void GatherWindows128(const GatherTask& task, const uint8_t* row, uint8_t* out)
+{
     const uint8_t* indices = task.program->indices.data();
     for (const GatherStep& step : task.program->steps) {
         if (step.available == 128) {

@@ -41,24 +41,30 @@ constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / 
 // Red dips by one for luma below this bound (0: never).
 constexpr int RedDipBound(int v) { return v == 45 ? 2 : v == 85 ? 10 : v == 90 ? 3 : 0; }
 
-constexpr int NextPowerOfTwoAbove(int m) {
+constexpr int NextPowerOfTwoAbove(int m)
+{
     int power = 1;
-    while (power <= m) power <<= 1;
+    while (power <= m)
+        power <<= 1;
     return power;
 }
 
 // T for green: m plus the next power of two above m when u = 3m with m >= 3 not
 // a power of two; 0 when green never dips for this u.
-constexpr int GreenDipLimit(int u) {
-    if (u <= 0 || u % 3 != 0) return 0;
+constexpr int GreenDipLimit(int u)
+{
+    if (u <= 0 || u % 3 != 0)
+        return 0;
     const int m = u / 3;
-    if ((m & (m - 1)) == 0) return 0;
+    if ((m & (m - 1)) == 0)
+        return 0;
     return m + NextPowerOfTwoAbove(m);
 }
 
 // Green dips when 2y <= T, 2y - v <= T and T + v is even (the exact value is
 // then a whole number).
-constexpr bool GreenDips(int y, int u, int v) {
+constexpr bool GreenDips(int y, int u, int v)
+{
     const int t = GreenDipLimit(u);
     return t > 0 && 2 * y <= t && 2 * y - v <= t && ((t + v) & 1) == 0;
 }
@@ -67,10 +73,10 @@ constexpr int RedOffset(int v) { return FloorDiv(7 * v, 5); }
 constexpr int GreenOffset(int u, int v) { return FloorDiv(-(u + 3 * v), 6); }
 
 // y is the luma byte; u and v are the chroma bytes minus 128.
-constexpr Rgb ConvertExact(int y, int u, int v) {
+constexpr Rgb ConvertExact(int y, int u, int v)
+{
     return Rgb{Saturate(y + RedOffset(v) - (y < RedDipBound(v) ? 1 : 0)),
-               Saturate(y + GreenOffset(u, v) - (GreenDips(y, u, v) ? 1 : 0)),
-               Saturate(y + u)};
+               Saturate(y + GreenOffset(u, v) - (GreenDips(y, u, v) ? 1 : 0)), Saturate(y + u)};
 }
 
 }  // namespace video::converter

@@ -22,8 +22,7 @@ struct GatherTask {
 using GatherFunction = void (*)(const GatherTask& task, const uint8_t* row, uint8_t* out);
 
 // Writes `count` RGBA pixels (alpha 0) from gathered luma and chroma bytes.
-using ConvertFunction = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                 uint8_t* rgba, size_t count);
+using ConvertFunction = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 
 struct ConverterKernels {
     GatherFunction gather;
@@ -32,8 +31,7 @@ struct ConverterKernels {
 };
 
 void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out);
-void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
-                         size_t count);
+void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 
 ConverterKernels ScalarKernels();
 #if defined(__x86_64__)

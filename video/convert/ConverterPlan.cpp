@@ -9,17 +9,20 @@
 
 namespace video::converter {
 
-uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize) {
-    const double position =
-        (static_cast<double>(k) / static_cast<double>(span)) * static_cast<double>(sourceSize);
+uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize)
+{
+    const double position = (static_cast<double>(k) / static_cast<double>(span)) * static_cast<double>(sourceSize);
     const double truncated = std::trunc(position);
-    if (truncated <= 0.0) return 0;
-    if (truncated >= static_cast<double>(sourceSize - 1)) return sourceSize - 1;
+    if (truncated <= 0.0)
+        return 0;
+    if (truncated >= static_cast<double>(sourceSize - 1))
+        return sourceSize - 1;
     return static_cast<uint32_t>(truncated);
 }
 
-GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength,
-                                 uint32_t window, uint32_t lanes) {
+GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
+                                 uint32_t lanes)
+{
     GatherProgram program;
     program.window = window;
     program.lanes = lanes;
@@ -29,7 +32,8 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
         // Start the window at the first column, or earlier so that it ends on
         // the row's last sample.
         uint32_t source = columns[first];
-        if (rowLength >= window) source = std::min(source, rowLength - window);
+        if (rowLength >= window)
+            source = std::min(source, rowLength - window);
         const uint32_t available = std::min(window, rowLength - source);
         const size_t base = program.indices.size();
         program.indices.resize(base + lanes, 0);
@@ -38,15 +42,15 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
             program.indices[base + (next - first)] = static_cast<uint8_t>(columns[next] - source);
             ++next;
         }
-        program.steps.push_back(GatherStep{source, static_cast<uint32_t>(first),
-                                           static_cast<uint32_t>(next - first), available});
+        program.steps.push_back(
+            GatherStep{source, static_cast<uint32_t>(first), static_cast<uint32_t>(next - first), available});
         first = next;
     }
     return program;
 }
 
-SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                               uint32_t targetHeight) {
+SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight)
+{
     SamplingPlan plan;
     const FitGeometry fit = FitIntoTarget(sourceWidth, sourceHeight, targetWidth, targetHeight);
     plan.marginRows = fit.marginRows;
@@ -74,7 +78,8 @@ SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint
 }
 
 SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                                 uint32_t targetHeight) {
+                                 uint32_t targetHeight)
+{
     struct Entry {
         std::array<uint32_t, 4> sizes{};
         uint64_t lastUse = 0;
@@ -93,11 +98,11 @@ SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, ui
             entry.lastUse = clock;
             return *entry.plan;
         }
-        if (entry.lastUse < oldest->lastUse) oldest = &entry;
+        if (entry.lastUse < oldest->lastUse)
+            oldest = &entry;
     }
     // Build before evicting, so a failed build leaves the cache as it was.
-    auto plan = std::make_unique<SamplingPlan>(
-        BuildSamplingPlan(sourceWidth, sourceHeight, targetWidth, targetHeight));
+    auto plan = std::make_unique<SamplingPlan>(BuildSamplingPlan(sourceWidth, sourceHeight, targetWidth, targetHeight));
     oldest->sizes = sizes;
     oldest->lastUse = clock;
     oldest->plan = std::move(plan);

@@ -36,9 +36,9 @@ inline constexpr size_t kGatherSlack = 64;
 struct SamplingPlan {
     uint32_t marginRows = 0;
     uint32_t marginColumns = 0;
-    uint32_t fittedWidth = 0;   // target width - 2 * marginColumns
-    uint32_t fittedHeight = 0;  // target height - 2 * marginRows
-    uint32_t chromaWidth = 0;   // source chroma row length
+    uint32_t fittedWidth = 0;             // target width - 2 * marginColumns
+    uint32_t fittedHeight = 0;            // target height - 2 * marginRows
+    uint32_t chromaWidth = 0;             // source chroma row length
     std::vector<uint32_t> rows;           // source row of each fitted row
     std::vector<uint32_t> columns;        // source column of each fitted column
     std::vector<uint32_t> chromaColumns;  // columns / 2
@@ -54,8 +54,8 @@ struct SamplingPlan {
 // quotient first, clamped to the source.
 uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize);
 
-GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength,
-                                 uint32_t window, uint32_t lanes);
+GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
+                                 uint32_t lanes);
 
 // Throws std::bad_alloc when memory runs out. Sizes as AcceptsConversion takes.
 SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
@@ -67,10 +67,11 @@ SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, ui
                                  uint32_t targetHeight);
 
 // Does one step byte by byte.
-inline void GatherStepBytes(const GatherStep& step, const uint8_t* indices, const uint8_t* row,
-                            uint8_t* out) {
+inline void GatherStepBytes(const GatherStep& step, const uint8_t* indices, const uint8_t* row, uint8_t* out)
+{
     const uint8_t* window = row + step.source;
-    for (uint32_t t = 0; t < step.count; ++t) out[step.target + t] = window[indices[t]];
+    for (uint32_t t = 0; t < step.count; ++t)
+        out[step.target + t] = window[indices[t]];
 }
 
 }  // namespace video::converter

@@ -14,7 +14,8 @@ struct ChromaTables {
     uint8_t greenLimit[256];  // by u byte
 };
 
-constexpr ChromaTables MakeChromaTables() {
+constexpr ChromaTables MakeChromaTables()
+{
     ChromaTables tables{};
     for (int c = 0; c < 256; ++c) {
         tables.redOffset[c] = static_cast<int16_t>(RedOffset(c - 128));
@@ -28,20 +29,21 @@ constexpr ChromaTables kChroma = MakeChromaTables();
 
 }  // namespace
 
-void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out) {
-    for (uint32_t j = 0; j < task.count; ++j) out[j] = row[task.columns[j]];
+void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out)
+{
+    for (uint32_t j = 0; j < task.count; ++j)
+        out[j] = row[task.columns[j]];
 }
 
-void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* rgba,
-                         size_t count) {
+void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* rgba, size_t count)
+{
     for (size_t i = 0; i < count; ++i) {
         const int y = ys[i];
         const int u = us[i] - 128;
         const int v = vs[i] - 128;
         const int redDips = y < kChroma.redBound[vs[i]];
         const int limit = kChroma.greenLimit[us[i]];
-        const int greenDips =
-            (limit != 0) & (2 * y <= limit) & (2 * y - v <= limit) & (((limit + v) & 1) == 0);
+        const int greenDips = (limit != 0) & (2 * y <= limit) & (2 * y - v <= limit) & (((limit + v) & 1) == 0);
         // floor(-(u + 3v) / 6) with a non-negative dividend: -(u + 3v) >= -508.
         const int greenOffset = (516 - u - 3 * v) / 6 - 86;
         rgba[4 * i + 0] = Saturate(y + kChroma.redOffset[vs[i]] - redDips);

@@ -43,15 +43,15 @@
 
 namespace video::converter {
 
-ConverterKernels Sse2Kernels() {
-    return ConverterKernels{&GatherByColumns, &sse2::ConvertPixels<sse2::Lanes128>, 0};
-}
+ConverterKernels Sse2Kernels() { return ConverterKernels{&GatherByColumns, &sse2::ConvertPixels<sse2::Lanes128>, 0}; }
 
-ConverterKernels Ssse3Kernels() {
+ConverterKernels Ssse3Kernels()
+{
     return ConverterKernels{&ssse3::GatherWindows16, &ssse3::ConvertPixels<ssse3::Lanes128>, 16};
 }
 
-ConverterKernels Avx2Kernels() {
+ConverterKernels Avx2Kernels()
+{
     return ConverterKernels{&avx2::GatherWindows16, &avx2::ConvertPixels<avx2::Lanes256>, 16};
 }
 

@@ -14,7 +14,7 @@ namespace {
 // The lane operations both widths share, by intrinsic prefix and width.
 #define TAVRIX_CONVERTER_LANE_OPS(P, BITS)                                                        \
     static V Load(const uint8_t* p) { return P##_loadu_si##BITS(reinterpret_cast<const V*>(p)); } \
-    static void Store(uint8_t* p, V x) { P##_storeu_si##BITS(reinterpret_cast<V*>(p), x); }      \
+    static void Store(uint8_t* p, V x) { P##_storeu_si##BITS(reinterpret_cast<V*>(p), x); }       \
     static V Zero() { return P##_setzero_si##BITS(); }                                            \
     static V Bytes(int x) { return P##_set1_epi8(static_cast<char>(x)); }                         \
     static V Words(int x) { return P##_set1_epi16(static_cast<short>(x)); }                       \
@@ -32,15 +32,16 @@ namespace {
     static V Add16(V a, V b) { return P##_add_epi16(a, b); }                                      \
     static V Sub16(V a, V b) { return P##_sub_epi16(a, b); }                                      \
     static V MulLow16(V a, V b) { return P##_mullo_epi16(a, b); }                                 \
-    static V MulHigh16(V a, V b) { return P##_mulhi_epu16(a, b); }                               \
+    static V MulHigh16(V a, V b) { return P##_mulhi_epu16(a, b); }                                \
     static V ShiftRight16By2(V a) { return P##_srli_epi16(a, 2); }                                \
-    static V Narrow(V low, V high) { return P##_packus_epi16(low, high); }                       \
+    static V Narrow(V low, V high) { return P##_packus_epi16(low, high); }                        \
     static V Low8(V a, V b) { return P##_unpacklo_epi8(a, b); }                                   \
     static V High8(V a, V b) { return P##_unpackhi_epi8(a, b); }                                  \
     static V Low16(V a, V b) { return P##_unpacklo_epi16(a, b); }                                 \
-    static V High16(V a, V b) { return P##_unpackhi_epi16(a, b); }                               \
+    static V High16(V a, V b) { return P##_unpackhi_epi16(a, b); }                                \
     template <class T = V>                                                                        \
-    static T Shuffle(T table, T index) {                                                          \
+    static T Shuffle(T table, T index)                                                            \
+    {                                                                                             \
         return P##_shuffle_epi8(table, index);                                                    \
     }
 
@@ -63,7 +64,8 @@ struct Lanes256 {
     static constexpr size_t kBytes = 32;
     static constexpr bool kShuffle = true;
     TAVRIX_CONVERTER_LANE_OPS(_mm256, 256)
-    static V Table(const uint8_t* sixteen) {
+    static V Table(const uint8_t* sixteen)
+    {
         return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
     }
     // The byte interleaves work within 128-bit halves; this dword order makes
@@ -81,7 +83,8 @@ struct NibbleTables {
     uint8_t nextPower[16];   // next power of two above m, by m / 4 (m >= 3)
 };
 
-constexpr NibbleTables MakeNibbleTables() {
+constexpr NibbleTables MakeNibbleTables()
+{
     NibbleTables tables{};
     for (int c = 0; c < 256; ++c) {
         if (const int bound = RedDipBound(c - 128)) {
@@ -89,16 +92,20 @@ constexpr NibbleTables MakeNibbleTables() {
             tables.redBound[c & 15] = static_cast<uint8_t>(bound);
         }
     }
-    for (int k = 0; k < 16; ++k) tables.nextPower[k] = static_cast<uint8_t>(NextPowerOfTwoAbove(4 * k + 3));
+    for (int k = 0; k < 16; ++k)
+        tables.nextPower[k] = static_cast<uint8_t>(NextPowerOfTwoAbove(4 * k + 3));
     return tables;
 }
 
-constexpr bool RedDipNibblesDistinct() {
+constexpr bool RedDipNibblesDistinct()
+{
     int dipping = 0;
     int nibbles = 0;
     const NibbleTables tables = MakeNibbleTables();
-    for (int c = 0; c < 256; ++c) dipping += RedDipBound(c - 128) != 0;
-    for (int k = 0; k < 16; ++k) nibbles += tables.redBound[k] != 0;
+    for (int c = 0; c < 256; ++c)
+        dipping += RedDipBound(c - 128) != 0;
+    for (int k = 0; k < 16; ++k)
+        nibbles += tables.redBound[k] != 0;
     return dipping == nibbles;
 }
 static_assert(RedDipNibblesDistinct(), "the red dip lookup needs one dipping byte per nibble");
@@ -107,7 +114,8 @@ constexpr NibbleTables kNibbles = MakeNibbleTables();
 
 // The luma bound below which red dips, for each chroma v byte (0: none).
 template <class L>
-inline typename L::V RedDipBounds(typename L::V cv) {
+inline typename L::V RedDipBounds(typename L::V cv)
+{
     using V = typename L::V;
     if constexpr (L::kShuffle) {
         const V nibble = L::And(cv, L::Bytes(0x0F));
@@ -116,7 +124,8 @@ inline typename L::V RedDipBounds(typename L::V cv) {
     } else {
         V bound = L::Zero();
         for (int k = 0; k < 16; ++k) {
-            if (kNibbles.redBound[k] == 0) continue;
+            if (kNibbles.redBound[k] == 0)
+                continue;
             const V match = L::Equal8(cv, L::Bytes(kNibbles.redDipping[k]));
             bound = L::Or(bound, L::And(match, L::Bytes(kNibbles.redBound[k])));
         }
@@ -126,7 +135,8 @@ inline typename L::V RedDipBounds(typename L::V cv) {
 
 // The next power of two above each byte m, for 3 <= m <= 63.
 template <class L>
-inline typename L::V NextPowersAbove(typename L::V m) {
+inline typename L::V NextPowersAbove(typename L::V m)
+{
     using V = typename L::V;
     if constexpr (L::kShuffle) {
         const V quarter = L::And(L::ShiftRight16By2(m), L::Bytes(0x0F));
@@ -140,7 +150,8 @@ inline typename L::V NextPowersAbove(typename L::V m) {
 }
 
 template <class L>
-inline void StoreRgba(uint8_t* out, typename L::V red, typename L::V green, typename L::V blue) {
+inline void StoreRgba(uint8_t* out, typename L::V red, typename L::V green, typename L::V blue)
+{
     using V = typename L::V;
     red = L::Arrange(red);
     green = L::Arrange(green);
@@ -158,7 +169,8 @@ inline void StoreRgba(uint8_t* out, typename L::V red, typename L::V green, type
 
 // One vector of pixels, by the integer form of ConverterColor.h.
 template <class L>
-inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out) {
+inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out)
+{
     using V = typename L::V;
     const V zero = L::Zero();
     const V one = L::Bytes(1);
@@ -220,14 +232,16 @@ inline void ConvertBlock(const uint8_t* py, const uint8_t* pu, const uint8_t* pv
 }
 
 template <class L>
-void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count) {
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+{
     constexpr size_t step = L::kBytes;
     if (count < step) {
         ConvertPixelsScalar(y, u, v, rgba, count);
         return;
     }
     size_t i = 0;
-    for (; i + step <= count; i += step) ConvertBlock<L>(y + i, u + i, v + i, rgba + 4 * i);
+    for (; i + step <= count; i += step)
+        ConvertBlock<L>(y + i, u + i, v + i, rgba + 4 * i);
     if (i < count) {
         // The last vector overlaps the one before; both write the same bytes.
         i = count - step;
@@ -236,7 +250,8 @@ void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
 }
 
 #if TAVRIX_CONVERTER_LEVEL >= 3
-void GatherWindows16(const GatherTask& task, const uint8_t* row, uint8_t* out) {
+void GatherWindows16(const GatherTask& task, const uint8_t* row, uint8_t* out)
+{
     const uint8_t* indices = task.program->indices.data();
     for (const GatherStep& step : task.program->steps) {
         if (step.available == 16) {

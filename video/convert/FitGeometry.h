@@ -17,7 +17,6 @@ struct FitGeometry {
 // spare length on the other side is truncated to a whole number before it
 // is halved (truncating again), so an odd spare leaves one extra fitted
 // column or row. Every size must be non-zero.
-FitGeometry FitIntoTarget(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                          uint32_t targetHeight);
+FitGeometry FitIntoTarget(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight);
 
 }  // namespace video::converter

@@ -11,24 +11,21 @@
 namespace video::converter {
 namespace {
 
-ConverterKernels KernelsFor(ConverterPath path) {
+ConverterKernels KernelsFor(ConverterPath path)
+{
     switch (path) {
 #if defined(__x86_64__)
-    case ConverterPath::Sse2:
-        return Sse2Kernels();
-    case ConverterPath::Ssse3:
-        return Ssse3Kernels();
-    case ConverterPath::Avx2:
-        return Avx2Kernels();
-    case ConverterPath::Avx512:
-        return Avx512Kernels();
+    case ConverterPath::Sse2: return Sse2Kernels();
+    case ConverterPath::Ssse3: return Ssse3Kernels();
+    case ConverterPath::Avx2: return Avx2Kernels();
+    case ConverterPath::Avx512: return Avx512Kernels();
 #endif
-    default:
-        return ScalarKernels();
+    default: return ScalarKernels();
     }
 }
 
-const ConverterKernels& FastestKernels() {
+const ConverterKernels& FastestKernels()
+{
     static const ConverterKernels kernels = KernelsFor(FastestConverterPath());
     return kernels;
 }
@@ -37,9 +34,11 @@ const ConverterKernels& FastestKernels() {
 // bytes of its source rows are gathered into the plan's scratch rows, then
 // turned into RGBA straight into the picture. Margins are written as zeros;
 // nothing else is cleared first.
-std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSource& source,
-                                 uint32_t targetWidth, uint32_t targetHeight) {
-    if (!AcceptsConversion(source, targetWidth, targetHeight)) return std::nullopt;
+std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSource& source, uint32_t targetWidth,
+                                 uint32_t targetHeight)
+{
+    if (!AcceptsConversion(source, targetWidth, targetHeight))
+        return std::nullopt;
     size_t bytes = 0;
     if (__builtin_mul_overflow(size_t{targetWidth}, size_t{targetHeight}, &bytes) ||
         __builtin_mul_overflow(bytes, size_t{4}, &bytes))
@@ -55,7 +54,8 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
     picture.width = targetWidth;
     picture.height = targetHeight;
     picture.pixels.reset(new (std::nothrow) uint8_t[bytes]);
-    if (!picture.pixels) return std::nullopt;
+    if (!picture.pixels)
+        return std::nullopt;
 
     uint8_t* const pixels = picture.pixels.get();
     const size_t stride = size_t{targetWidth} * 4;
@@ -72,9 +72,13 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
     const bool wide = kernels.window == 128;
     const bool narrow = kernels.window == 16;
     const GatherTask luma{plan->columns.data(), plan->fittedWidth,
-                          wide ? &plan->luma128 : narrow ? &plan->luma16 : nullptr};
+                          wide     ? &plan->luma128
+                          : narrow ? &plan->luma16
+                                   : nullptr};
     const GatherTask chroma{plan->chromaColumns.data(), plan->fittedWidth,
-                            wide ? &plan->chroma128 : narrow ? &plan->chroma16 : nullptr};
+                            wide     ? &plan->chroma128
+                            : narrow ? &plan->chroma16
+                                     : nullptr};
 
     uint32_t gatheredChromaRow = UINT32_MAX;
     for (uint32_t i = 0; i < plan->fittedHeight; ++i) {
@@ -90,10 +94,8 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
         kernels.gather(luma, source.y + static_cast<ptrdiff_t>(sourceRow) * source.yLineSize, gatheredY);
         const uint32_t chromaRow = sourceRow / 2;
         if (chromaRow != gatheredChromaRow) {
-            kernels.gather(chroma, source.u + static_cast<ptrdiff_t>(chromaRow) * source.uLineSize,
-                           gatheredU);
-            kernels.gather(chroma, source.v + static_cast<ptrdiff_t>(chromaRow) * source.vLineSize,
-                           gatheredV);
+            kernels.gather(chroma, source.u + static_cast<ptrdiff_t>(chromaRow) * source.uLineSize, gatheredU);
+            kernels.gather(chroma, source.v + static_cast<ptrdiff_t>(chromaRow) * source.vLineSize, gatheredV);
             gatheredChromaRow = chromaRow;
         }
         std::memset(line, 0, sideBytes);
@@ -105,35 +107,28 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
 
 }  // namespace
 
-const char* ConverterPathName(ConverterPath path) {
+const char* ConverterPathName(ConverterPath path)
+{
     switch (path) {
-    case ConverterPath::Scalar:
-        return "scalar";
-    case ConverterPath::Sse2:
-        return "sse2";
-    case ConverterPath::Ssse3:
-        return "ssse3";
-    case ConverterPath::Avx2:
-        return "avx2";
-    case ConverterPath::Avx512:
-        return "avx512";
+    case ConverterPath::Scalar: return "scalar";
+    case ConverterPath::Sse2: return "sse2";
+    case ConverterPath::Ssse3: return "ssse3";
+    case ConverterPath::Avx2: return "avx2";
+    case ConverterPath::Avx512: return "avx512";
     }
     return "?";
 }
 
-bool ConverterPathAvailable(ConverterPath path) {
+bool ConverterPathAvailable(ConverterPath path)
+{
 #if defined(__x86_64__)
     __builtin_cpu_init();
     switch (path) {
     case ConverterPath::Scalar:
-    case ConverterPath::Sse2:
-        return true;
-    case ConverterPath::Ssse3:
-        return __builtin_cpu_supports("ssse3");
-    case ConverterPath::Avx2:
-        return __builtin_cpu_supports("avx2");
-    case ConverterPath::Avx512:
-        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    case ConverterPath::Sse2: return true;
+    case ConverterPath::Ssse3: return __builtin_cpu_supports("ssse3");
+    case ConverterPath::Avx2: return __builtin_cpu_supports("avx2");
+    case ConverterPath::Avx512: return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     }
     return false;
 #else
@@ -141,33 +136,37 @@ bool ConverterPathAvailable(ConverterPath path) {
 #endif
 }
 
-ConverterPath FastestConverterPath() {
+ConverterPath FastestConverterPath()
+{
     for (const ConverterPath path :
          {ConverterPath::Avx512, ConverterPath::Avx2, ConverterPath::Ssse3, ConverterPath::Sse2}) {
-        if (ConverterPathAvailable(path)) return path;
+        if (ConverterPathAvailable(path))
+            return path;
     }
     return ConverterPath::Scalar;
 }
 
-std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source,
-                                                  uint32_t targetWidth, uint32_t targetHeight) {
+std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source, uint32_t targetWidth,
+                                                  uint32_t targetHeight)
+{
     return Build(KernelsFor(path), source, targetWidth, targetHeight);
 }
 
-void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       uint8_t* rgba, size_t count) {
+void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
+                       size_t count)
+{
     KernelsFor(path).convert(y, u, v, rgba, count);
 }
 
 }  // namespace video::converter
 
-bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight) {
-    return targetWidth != 0 && targetHeight != 0 && source.width != 0 && source.height != 0 &&
-           source.y != nullptr && source.u != nullptr && source.v != nullptr;
+bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
+{
+    return targetWidth != 0 && targetHeight != 0 && source.width != 0 && source.height != 0 && source.y != nullptr &&
+           source.u != nullptr && source.v != nullptr;
 }
 
-std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth,
-                                              uint32_t targetHeight) {
-    return video::converter::Build(video::converter::FastestKernels(), source, targetWidth,
-                                   targetHeight);
+std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
+{
+    return video::converter::Build(video::converter::FastestKernels(), source, targetWidth, targetHeight);
 }

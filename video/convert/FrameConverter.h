@@ -33,5 +33,4 @@ bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t t
 
 // Builds the fitted picture of targetWidth x targetHeight. Expects arguments
 // that AcceptsConversion approved. Yields nothing when memory runs out.
-std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth,
-                                              uint32_t targetHeight);
+std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);

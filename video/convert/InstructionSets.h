@@ -13,9 +13,8 @@ namespace video::converter {
 
 enum class ConverterPath { Scalar, Sse2, Ssse3, Avx2, Avx512 };
 
-inline constexpr ConverterPath kAllConverterPaths[] = {ConverterPath::Scalar, ConverterPath::Sse2,
-                                                       ConverterPath::Ssse3, ConverterPath::Avx2,
-                                                       ConverterPath::Avx512};
+inline constexpr ConverterPath kAllConverterPaths[] = {ConverterPath::Scalar, ConverterPath::Sse2, ConverterPath::Ssse3,
+                                                       ConverterPath::Avx2, ConverterPath::Avx512};
 
 const char* ConverterPathName(ConverterPath path);
 
@@ -25,11 +24,11 @@ bool ConverterPathAvailable(ConverterPath path);
 ConverterPath FastestConverterPath();
 
 // BuildFittedPicture through the given path, which must be available.
-std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source,
-                                                  uint32_t targetWidth, uint32_t targetHeight);
+std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source, uint32_t targetWidth,
+                                                  uint32_t targetHeight);
 
 // The path's colour loop alone: `count` RGBA pixels from y/u/v bytes.
-void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       uint8_t* rgba, size_t count);
+void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
+                       size_t count);
 
 }  // namespace video::converter

@@ -53,10 +53,9 @@ protected:
         QFile::remove(m_log);
         QDBusConnection client = m_bus.Connect();
         // The bus rereads its service files before the request.
-        client.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                   QStringLiteral("/org/freedesktop/DBus"),
-                                                   QStringLiteral("org.freedesktop.DBus"),
-                                                   QStringLiteral("ReloadConfig")));
+        client.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig")));
         // The script never takes the name, so the request fails when it ends.
         client.interface()->startService(QStringLiteral("Tavrix_Video_Player.Application"));
         m_bus.Disconnect(client);

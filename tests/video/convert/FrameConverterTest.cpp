@@ -38,15 +38,16 @@ struct Plane {
     const uint8_t* first = nullptr;
     int lineSize = 0;
 
-    Plane(const std::vector<uint8_t>& samples, uint32_t width, uint32_t rows, int padding,
-          bool bottomUp) {
+    Plane(const std::vector<uint8_t>& samples, uint32_t width, uint32_t rows, int padding, bool bottomUp)
+    {
         const size_t stride = width + static_cast<size_t>(padding);
         storage.assign(stride * rows, 0xA5);
         for (uint32_t r = 0; r < rows; ++r) {
             const size_t at = (bottomUp ? rows - 1 - r : r) * stride;
             std::memcpy(storage.data() + at, samples.data() + static_cast<size_t>(r) * width, width);
         }
-        if (padding == 0 && !storage.empty()) storage.shrink_to_fit();
+        if (padding == 0 && !storage.empty())
+            storage.shrink_to_fit();
         first = storage.data() + (bottomUp ? (rows - 1) * stride : 0);
         lineSize = bottomUp ? -static_cast<int>(stride) : static_cast<int>(stride);
     }
@@ -60,26 +61,31 @@ struct Frame {
     Plane v;
     YuvSource source;
 
-    Frame(uint32_t width, uint32_t height, const std::vector<uint8_t>& ySamples,
-          const std::vector<uint8_t>& uSamples, const std::vector<uint8_t>& vSamples, int padding = 0,
-          bool bottomUp = false)
+    Frame(uint32_t width, uint32_t height, const std::vector<uint8_t>& ySamples, const std::vector<uint8_t>& uSamples,
+          const std::vector<uint8_t>& vSamples, int padding = 0, bool bottomUp = false)
         : y(ySamples, width, height, padding, bottomUp),
           u(uSamples, (width + 1) / 2, (height + 1) / 2, padding, bottomUp),
           v(vSamples, (width + 1) / 2, (height + 1) / 2, padding, bottomUp),
-          source{width, height, y.first, y.lineSize, u.first, u.lineSize, v.first, v.lineSize} {}
+          source{width, height, y.first, y.lineSize, u.first, u.lineSize, v.first, v.lineSize}
+    {
+    }
 };
 
-size_t ChromaCount(uint32_t width, uint32_t height) {
+size_t ChromaCount(uint32_t width, uint32_t height)
+{
     return static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
 }
 
-std::vector<uint8_t> RandomBytes(size_t count, std::mt19937& random) {
+std::vector<uint8_t> RandomBytes(size_t count, std::mt19937& random)
+{
     std::vector<uint8_t> bytes(count);
-    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(random());
     return bytes;
 }
 
-Frame RandomFrame(uint32_t width, uint32_t height, int padding, bool bottomUp, uint32_t seed) {
+Frame RandomFrame(uint32_t width, uint32_t height, int padding, bool bottomUp, uint32_t seed)
+{
     std::mt19937 random(seed);
     const std::vector<uint8_t> ySamples = RandomBytes(static_cast<size_t>(width) * height, random);
     const std::vector<uint8_t> uSamples = RandomBytes(ChromaCount(width, height), random);
@@ -88,40 +94,45 @@ Frame RandomFrame(uint32_t width, uint32_t height, int padding, bool bottomUp, u
 }
 
 // Every sample the same colour.
-Frame FlatFrame(uint32_t width, uint32_t height, uint8_t y, uint8_t u, uint8_t v) {
+Frame FlatFrame(uint32_t width, uint32_t height, uint8_t y, uint8_t u, uint8_t v)
+{
     return Frame(width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, y),
                  std::vector<uint8_t>(ChromaCount(width, height), u),
                  std::vector<uint8_t>(ChromaCount(width, height), v));
 }
 
-std::array<uint8_t, 4> PixelAt(const RgbaPicture& picture, uint32_t row, uint32_t column) {
+std::array<uint8_t, 4> PixelAt(const RgbaPicture& picture, uint32_t row, uint32_t column)
+{
     const uint8_t* p = picture.pixels.get() + (static_cast<size_t>(row) * picture.width + column) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool SamePicture(const RgbaPicture& a, const RgbaPicture& b) {
+bool SamePicture(const RgbaPicture& a, const RgbaPicture& b)
+{
     return a.width == b.width && a.height == b.height &&
            std::memcmp(a.pixels.get(), b.pixels.get(), static_cast<size_t>(a.width) * a.height * 4) == 0;
 }
 
 // The first differing pixel, for failure messages.
-std::string FirstDifference(const RgbaPicture& actual, const RgbaPicture& expected) {
+std::string FirstDifference(const RgbaPicture& actual, const RgbaPicture& expected)
+{
     for (uint32_t r = 0; r < expected.height; ++r) {
         for (uint32_t c = 0; c < expected.width; ++c) {
             const auto a = PixelAt(actual, r, c);
             const auto e = PixelAt(expected, r, c);
             if (a != e) {
-                return "row " + std::to_string(r) + " column " + std::to_string(c) + ": got " +
-                       std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]) +
-                       "," + std::to_string(a[3]) + " expected " + std::to_string(e[0]) + "," +
-                       std::to_string(e[1]) + "," + std::to_string(e[2]) + "," + std::to_string(e[3]);
+                return "row " + std::to_string(r) + " column " + std::to_string(c) + ": got " + std::to_string(a[0]) +
+                       "," + std::to_string(a[1]) + "," + std::to_string(a[2]) + "," + std::to_string(a[3]) +
+                       " expected " + std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) +
+                       "," + std::to_string(e[3]);
             }
         }
     }
     return "none";
 }
 
-TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple) {
+TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple)
+{
     for (int y = 0; y < 256; ++y) {
         for (int u = 0; u < 256; ++u) {
             for (int v = 0; v < 256; ++v) {
@@ -129,9 +140,9 @@ TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple) {
                 const std::array<uint8_t, 3> expected =
                     ReferenceColour(static_cast<uint8_t>(y), static_cast<uint8_t>(u), static_cast<uint8_t>(v));
                 if (exact.r != expected[0] || exact.g != expected[1] || exact.b != expected[2]) {
-                    FAIL() << "y=" << y << " u=" << u << " v=" << v << ": " << int(exact.r) << ","
-                           << int(exact.g) << "," << int(exact.b) << " expected " << int(expected[0])
-                           << "," << int(expected[1]) << "," << int(expected[2]);
+                    FAIL() << "y=" << y << " u=" << u << " v=" << v << ": " << int(exact.r) << "," << int(exact.g)
+                           << "," << int(exact.b) << " expected " << int(expected[0]) << "," << int(expected[1]) << ","
+                           << int(expected[2]);
                 }
             }
         }
@@ -140,7 +151,8 @@ TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple) {
 
 class ConverterPathTest : public testing::TestWithParam<ConverterPath> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!video::converter::ConverterPathAvailable(GetParam()))
             GTEST_SKIP() << "this CPU lacks " << video::converter::ConverterPathName(GetParam());
     }
@@ -148,7 +160,8 @@ protected:
 
 // The path's colour loop over all 2^24 (y, u, v) triples, one luma value at a
 // time against all chroma pairs.
-TEST_P(ConverterPathTest, ColourLoopEqualsDoubleFormulaForEveryTriple) {
+TEST_P(ConverterPathTest, ColourLoopEqualsDoubleFormulaForEveryTriple)
+{
     constexpr size_t kPairs = 256 * 256;
     std::vector<uint8_t> ys(kPairs), us(kPairs), vs(kPairs), rgba(kPairs * 4);
     for (size_t k = 0; k < kPairs; ++k) {
@@ -162,15 +175,16 @@ TEST_P(ConverterPathTest, ColourLoopEqualsDoubleFormulaForEveryTriple) {
             const std::array<uint8_t, 3> expected = ReferenceColour(ys[k], us[k], vs[k]);
             const uint8_t* got = rgba.data() + 4 * k;
             if (got[0] != expected[0] || got[1] != expected[1] || got[2] != expected[2] || got[3] != 0) {
-                FAIL() << "y=" << y << " u=" << int(us[k]) << " v=" << int(vs[k]) << ": " << int(got[0])
-                       << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3]);
+                FAIL() << "y=" << y << " u=" << int(us[k]) << " v=" << int(vs[k]) << ": " << int(got[0]) << ","
+                       << int(got[1]) << "," << int(got[2]) << "," << int(got[3]);
             }
         }
     }
 }
 
 // Counts around the vector widths: exactly `count` pixels written, right ones.
-TEST_P(ConverterPathTest, ColourLoopWritesExactlyTheGivenCount) {
+TEST_P(ConverterPathTest, ColourLoopWritesExactlyTheGivenCount)
+{
     std::mt19937 random(7);
     for (const size_t count : {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200}) {
         SCOPED_TRACE(count);
@@ -185,7 +199,8 @@ TEST_P(ConverterPathTest, ColourLoopWritesExactlyTheGivenCount) {
                       (std::array<uint8_t, 4>{expected[0], expected[1], expected[2], 0}))
                 << "pixel " << k;
         }
-        for (size_t k = count * 4; k < rgba.size(); ++k) ASSERT_EQ(rgba[k], 0xEE) << "byte " << k << " overwritten";
+        for (size_t k = count * 4; k < rgba.size(); ++k)
+            ASSERT_EQ(rgba[k], 0xEE) << "byte " << k << " overwritten";
     }
 }
 
@@ -229,7 +244,8 @@ const PictureCase kPictureCases[] = {
     {300, 600, 400, 300, 0, false},    // narrower but taller than the target
 };
 
-TEST_P(ConverterPathTest, WholePicturesEqualTheReference) {
+TEST_P(ConverterPathTest, WholePicturesEqualTheReference)
+{
     uint32_t seed = 1;
     for (const PictureCase& c : kPictureCases) {
         SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
@@ -240,8 +256,8 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference) {
         ASSERT_TRUE(expected.has_value());
         // Twice: the second run takes the cached plan.
         for (int run = 0; run < 2; ++run) {
-            const auto actual = video::converter::BuildFittedPictureWith(GetParam(), frame.source,
-                                                                         c.targetWidth, c.targetHeight);
+            const auto actual =
+                video::converter::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
             ASSERT_TRUE(actual.has_value());
             ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
         }
@@ -251,7 +267,8 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference) {
 // Enlarged sources worked by hand. Grey chroma makes each pixel show its luma
 // as R = G = B; a 0 below is a margin pixel (all four bytes zero). Source
 // luma is 10, 20, 30 in row 0 and 40, 50, 60 in row 1.
-TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples) {
+TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
+{
     struct EnlargedCase {
         uint32_t targetWidth;
         uint32_t targetHeight;
@@ -262,20 +279,20 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples) {
         // halved to one margin column each side. Rows k / 3 * 2 of 2: 0, 0, 1
         // (the second row repeats the first); columns k / 6 * 3 of 3: 0, 0,
         // 1, 1, 2, 2 (2 / 6 * 3 and 4 / 6 * 3 come out whole in doubles).
-        {8, 3, {{0, 10, 10, 20, 20, 30, 30, 0},
-                {0, 10, 10, 20, 20, 30, 30, 0},
-                {0, 40, 40, 50, 50, 60, 60, 0}}},
+        {8, 3, {{0, 10, 10, 20, 20, 30, 30, 0}, {0, 10, 10, 20, 20, 30, 30, 0}, {0, 40, 40, 50, 50, 60, 60, 0}}},
         // 3x2 into 7x8: 7 / 3 < 8 / 2, so 8 - 2 * 7 / 3 = 3.33, truncated to
         // 3, halved to one margin row above and below. Rows k / 6 * 2 of 2:
         // 0, 0, 0, 1, 1, 1; columns k / 7 * 3 of 3: 0, 0, 0, 1, 1, 2, 2.
-        {7, 8, {{0, 0, 0, 0, 0, 0, 0},
-                {10, 10, 10, 20, 20, 30, 30},
-                {10, 10, 10, 20, 20, 30, 30},
-                {10, 10, 10, 20, 20, 30, 30},
-                {40, 40, 40, 50, 50, 60, 60},
-                {40, 40, 40, 50, 50, 60, 60},
-                {40, 40, 40, 50, 50, 60, 60},
-                {0, 0, 0, 0, 0, 0, 0}}},
+        {7,
+         8,
+         {{0, 0, 0, 0, 0, 0, 0},
+          {10, 10, 10, 20, 20, 30, 30},
+          {10, 10, 10, 20, 20, 30, 30},
+          {10, 10, 10, 20, 20, 30, 30},
+          {40, 40, 40, 50, 50, 60, 60},
+          {40, 40, 40, 50, 50, 60, 60},
+          {40, 40, 40, 50, 50, 60, 60},
+          {0, 0, 0, 0, 0, 0, 0}}},
     };
     const std::vector<uint8_t> luma = {10, 20, 30, 40, 50, 60};
     const std::vector<uint8_t> grey(ChromaCount(3, 2), 128);
@@ -302,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConverterPathTest, testing::ValuesIn(video::conv
                              return std::string(video::converter::ConverterPathName(info.param));
                          });
 
-TEST(FrameConverter, LineSizesDoNotChangeThePicture) {
+TEST(FrameConverter, LineSizesDoNotChangeThePicture)
+{
     constexpr uint32_t kWidth = 77;
     constexpr uint32_t kHeight = 41;
     const Frame packed = RandomFrame(kWidth, kHeight, 0, false, 11);
@@ -328,7 +346,8 @@ struct MarginCase {
 
 // A flat white source shows where the picture lands: white inside the
 // margins, all-zero bytes in them.
-TEST(FrameConverter, MarginsOfTheWorkedExamples) {
+TEST(FrameConverter, MarginsOfTheWorkedExamples)
+{
     const MarginCase cases[] = {
         {1920, 1080, 800, 600, 75, 0},
         {720, 576, 640, 480, 0, 20},
@@ -352,8 +371,8 @@ TEST(FrameConverter, MarginsOfTheWorkedExamples) {
         ASSERT_EQ(picture->height, c.targetHeight);
         for (uint32_t r = 0; r < c.targetHeight; ++r) {
             for (uint32_t col = 0; col < c.targetWidth; ++col) {
-                const bool inside = r >= c.marginRows && r < c.targetHeight - c.marginRows &&
-                                    col >= c.marginColumns && col < c.targetWidth - c.marginColumns;
+                const bool inside = r >= c.marginRows && r < c.targetHeight - c.marginRows && col >= c.marginColumns &&
+                                    col < c.targetWidth - c.marginColumns;
                 const std::array<uint8_t, 4> expected =
                     inside ? std::array<uint8_t, 4>{235, 235, 235, 0} : std::array<uint8_t, 4>{0, 0, 0, 0};
                 ASSERT_EQ(PixelAt(*picture, r, col), expected) << "row " << r << " column " << col;
@@ -364,7 +383,8 @@ TEST(FrameConverter, MarginsOfTheWorkedExamples) {
 
 // A source of any size is enlarged or reduced; only what cannot make a
 // picture is refused.
-TEST(FrameConverter, RefusesOnlyZeroSizesAndMissingPlanes) {
+TEST(FrameConverter, RefusesOnlyZeroSizesAndMissingPlanes)
+{
     const Frame frame = FlatFrame(640, 480, 16, 128, 128);
     const Frame narrow = FlatFrame(639, 480, 16, 128, 128);
     const Frame low = FlatFrame(640, 479, 16, 128, 128);
@@ -388,7 +408,8 @@ TEST(FrameConverter, RefusesOnlyZeroSizesAndMissingPlanes) {
     }
 }
 
-TEST(FrameConverter, YieldsNothingForAByteCountBeyondMemory) {
+TEST(FrameConverter, YieldsNothingForAByteCountBeyondMemory)
+{
     const uint8_t sample = 0;
     const YuvSource huge{0xFFFFFFFFu, 0xFFFFFFFFu, &sample, 1, &sample, 1, &sample, 1};
     ASSERT_TRUE(AcceptsConversion(huge, 0xFFFFFFFFu, 0xFFFFFFFFu));
@@ -397,7 +418,8 @@ TEST(FrameConverter, YieldsNothingForAByteCountBeyondMemory) {
 
 // With the same size, the quotient-first rounding shows row (and column)
 // k - 1 at these positions of 49; every other one shows its own.
-TEST(FrameConverter, SameSizeRepeatsWhereTheQuotientRoundsDown) {
+TEST(FrameConverter, SameSizeRepeatsWhereTheQuotientRoundsDown)
+{
     constexpr uint32_t kSize = 49;
     const std::vector<uint32_t> shifted = {1, 2, 4, 8, 16, 27, 32};
     std::vector<uint8_t> byRow(kSize * kSize), byColumn(kSize * kSize);
@@ -420,7 +442,8 @@ TEST(FrameConverter, SameSizeRepeatsWhereTheQuotientRoundsDown) {
     }
 }
 
-TEST(FrameConverter, ColoursOfTheWorkedExamples) {
+TEST(FrameConverter, ColoursOfTheWorkedExamples)
+{
     struct ColourCase {
         uint8_t y, u, v;
         std::array<uint8_t, 4> rgba;
@@ -440,11 +463,13 @@ TEST(FrameConverter, ColoursOfTheWorkedExamples) {
 }
 
 // Odd sizes: luma row/column 4 of 5 takes chroma row/column 2 of 3.
-TEST(FrameConverter, OddSizesTakeTheLastChromaSample) {
+TEST(FrameConverter, OddSizesTakeTheLastChromaSample)
+{
     constexpr uint32_t kSize = 5;
     std::vector<uint8_t> chroma(ChromaCount(kSize, kSize));
     for (uint32_t r = 0; r < 3; ++r)
-        for (uint32_t c = 0; c < 3; ++c) chroma[r * 3 + c] = static_cast<uint8_t>(128 + 1 + 10 * r + c);
+        for (uint32_t c = 0; c < 3; ++c)
+            chroma[r * 3 + c] = static_cast<uint8_t>(128 + 1 + 10 * r + c);
     const std::vector<uint8_t> black(kSize * kSize, 0);
     const std::vector<uint8_t> grey(chroma.size(), 128);
     // y = 0 and v = 0: blue is u.
