@@ -41,7 +41,7 @@ void WarmUpDriverBlitOnce()
     if (!video::CreateDeviceAndSwapChain(&window, &swapChain, &device, &context))
         return;
     const uint8_t pixel[4] = {};
-    video::Texture2D* texture = device->CreateTexture2D({1, 1}, {pixel, 4, 4});
+    video::Texture2D* texture = device->CreateTexture2D({1, 1}, {pixel, 4});
     video::BackBuffer* backBuffer = swapChain->GetBuffer(0);
     context->CopyResource(backBuffer, texture);
     video::SafeRelease(backBuffer);
