@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include "platform/automation/AutomationObject.h"
-
 #include "player/TavrixVideoPlayerDlg.h"
 
 class CTavrixVideoPlayerDlgAutoProxy : public automation::AutomationObject {

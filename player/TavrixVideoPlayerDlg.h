@@ -99,7 +99,7 @@ public:
     video::DeviceContext* m_pDeviceContext = nullptr;
     video::SwapChain* m_pSwapChain = nullptr;
     video::RenderTargetView* m_pRenderTargetView = nullptr;
-    video::AudioDevice* m_pDirectSound = nullptr;
+    video::AudioDevice* m_pDirectSound = nullptr;  // the ALSA playback device, opened and never written
     QString m_strFilePath;
     AVFormatContext* m_pFormatContext = nullptr;
     bool m_bLastResult = true;

@@ -1,7 +1,5 @@
 // The video surface and the audio device of the player window: created once
-// while the window initialises, released by the teardown. m_pDirectSound
-// holds the ALSA playback device, which stands where the sound device of
-// the window system would.
+// while the window initialises, released by the teardown.
 #include "player/TavrixVideoPlayerDlg.h"
 #include "video/AudioDevice.h"
 #include "video/VideoSurface.h"
