@@ -1,10 +1,13 @@
 #include "platform/MemoryStatus.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <optional>
 #include <string>
+
+#include "platform/CgroupMemory.h"
+#include "platform/TextFile.h"
 
 namespace platform {
 namespace {
@@ -59,15 +62,21 @@ bool ParseMemInfo(std::string_view text, MemoryStatus& status)
     return true;
 }
 
-bool QuerySystemMemoryStatus(MemoryStatus& status)
+bool QueryMemoryStatusBelow(const std::string& root, MemoryStatus& status)
 {
-    std::ifstream file("/proc/meminfo");
-    if (!file)
+    std::string text;
+    MemoryStatus machine;
+    if (ReadTextFile(root + "/proc/meminfo", text) != FileRead::Read || !ParseMemInfo(text, machine))
         return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseMemInfo(text.str(), status);
+    if (const std::optional<CgroupMemoryLimit> group = ReadCgroupMemoryLimit(root)) {
+        machine.totalPhys = std::min(machine.totalPhys, group->limit);
+        machine.availPhys = std::min(machine.availPhys, group->available);
+    }
+    status = machine;
+    return true;
 }
+
+bool QuerySystemMemoryStatus(MemoryStatus& status) { return QueryMemoryStatusBelow("", status); }
 
 bool GlobalMemoryStatus(MemoryStatus& status)
 {

@@ -35,6 +35,8 @@ ROW_PLAYING = {"Pause", "Stop"}
 ROW_PAUSED = {"Resume", "Stop"}
 ROW_STOPPED = {"Open", "Exit"}
 
+LOW_MEMORY = "Available less than 10 % of total memory - processing (decoding) will be stopped.\n"
+
 DARK_GREY = (64, 64, 64)
 BLACK = (0, 0, 0)
 
@@ -481,6 +483,32 @@ class Player:
         status = self.wait_status("Selected.\n")
         if status != "Selected.\n":
             raise AssertionError(f"choosing {path} left the status at {status!r}")
+
+
+# ----------------------------------------------------- files of its own
+
+def private_files(test, files):
+    """A command prefix that starts the program in a mount namespace of its
+    own where each target path of files ({target: text}) reads the text
+    given for it. A target under /proc/self/ is the program's own file: the
+    shell that mounts it execs the program and so hands on its pid. Skips
+    test where mount namespaces cannot be made."""
+    folder = tempfile.TemporaryDirectory(prefix="tavrix-e2e-files-")
+    test.addCleanup(folder.cleanup)
+    sources, mounts = [], []
+    for number, (target, text) in enumerate(files.items(), 1):
+        source = os.path.join(folder.name, f"file{number}")
+        with open(source, "w") as fake:
+            fake.write(text)
+        sources.append(source)
+        mounts.append(f'mount --bind "${{{number}}}" {target.replace("/proc/self/", "/proc/$$/")} && ')
+    script = "".join(mounts) + f'shift {len(files)} && exec "$@"'
+    wrapper = ["unshare", "--mount", "--", "sh", "-c", script, "sh", *sources]
+    probe = subprocess.run([*wrapper, "cat", *files], capture_output=True, text=True)
+    if probe.returncode != 0 or probe.stdout != "".join(files.values()):
+        test.skipTest(f"cannot give the player files of its own here (unshare --mount and mount --bind "
+                      f"need the right to make mount namespaces): {probe.stderr.strip()}")
+    return wrapper
 
 
 def run(module_name):

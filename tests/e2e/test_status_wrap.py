@@ -5,14 +5,10 @@ shown whole. The player runs in a mount namespace of its own whose
 the 10 % line), so the memory check reports within a second or two.
 """
 import collections
-import os
-import subprocess
-import tempfile
 import unittest
 
 import tavrix_e2e as e2e
 
-LOW_MEMORY = "Available less than 10 % of total memory - processing (decoding) will be stopped.\n"
 MEMINFO = "MemTotal:        1000000 kB\nMemFree:           40000 kB\nMemAvailable:      50000 kB\n"
 # A pixel whose colour is this far (summed over R, G, B) from the label's
 # background is ink of the text.
@@ -40,17 +36,7 @@ def bands(rows):
 
 class StatusWrapTest(unittest.TestCase):
     def setUp(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.meminfo = os.path.join(folder.name, "meminfo")
-        with open(self.meminfo, "w") as fake:
-            fake.write(MEMINFO)
-        self.wrapper = ["unshare", "--mount", "--", "sh", "-c",
-                        'mount --bind "$0" /proc/meminfo && exec "$@"', self.meminfo]
-        probe = subprocess.run([*self.wrapper, "cat", "/proc/meminfo"], capture_output=True, text=True)
-        if probe.returncode != 0 or probe.stdout != MEMINFO:
-            self.skipTest("cannot give the player a /proc/meminfo of its own here (unshare --mount and "
-                          f"mount --bind need the right to make mount namespaces): {probe.stderr.strip()}")
+        self.wrapper = e2e.private_files(self, {"/proc/meminfo": MEMINFO})
 
     def test_low_memory_report_wraps_and_shows_whole(self):
         screen = e2e.Screen()
@@ -58,7 +44,7 @@ class StatusWrapTest(unittest.TestCase):
         player = e2e.Player(screen, wrapper=self.wrapper)
         self.addCleanup(player.close)
 
-        self.assertEqual(player.wait_status(LOW_MEMORY, timeout=3.0), LOW_MEMORY)
+        self.assertEqual(player.wait_status(e2e.LOW_MEMORY, timeout=3.0), e2e.LOW_MEMORY)
         x, y, width, height = player.device_rect(player.status_label())
         image = screen.grab(x, y, width, height)
         ink = ink_rows_and_columns(image, x, y, width, height)
