@@ -13,6 +13,8 @@ inline constexpr char kProgId[] = "Tavrix_Video_Player.Application";
 inline constexpr char kFactoryPath[] = "/Tavrix_Video_Player/Application";
 inline constexpr char kFactoryInterface[] = "Tavrix_Video_Player.IClassFactory";
 inline constexpr char kCreateObject[] = "CreateObject";
+// The answer to CreateObject() once the class object has made its one object.
+inline constexpr char kSingleUseError[] = "Tavrix_Video_Player.Error.SingleUse";
 // Every object lives below the class object's path and answers Release()
 // from the client that created it.
 inline constexpr char kUnknownInterface[] = "Tavrix_Video_Player.IUnknown";

@@ -148,6 +148,15 @@ bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusCo
 
 void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusConnection& connection)
 {
+    if (m_bUsed) {
+        connection.send(message.createErrorReply(
+            QLatin1String(automation::kSingleUseError),
+            QStringLiteral("This instance has made its one object; call %1 on the well-known name %2, and the bus "
+                           "starts a new instance for it")
+                .arg(QLatin1String(automation::kCreateObject), QLatin1String(automation::kProgId))));
+        return;
+    }
+    m_bUsed = true;
     const QString path = kFactoryPath + QStringLiteral("/%1").arg(m_nNextObject++);
     const QString creator = message.service();
     m_objects[path] = Binding{m_create(), creator};

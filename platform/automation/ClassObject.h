@@ -4,7 +4,9 @@
 // the client that created it calls Release() on it or leaves the bus; a
 // Release() from anyone else is refused. The class object is for single
 // use: after the first object it gives up the well-known name, so that the
-// next client's request starts another instance of the program.
+// next client's request starts another instance of the program, and it
+// refuses every further CreateObject(), which can still reach it through the
+// program's unique name.
 #pragma once
 
 #include <QDBusServiceWatcher>
@@ -49,5 +51,6 @@ private:
     QDBusServiceWatcher m_clients;
     std::map<QString, Binding> m_objects;  // by object path
     unsigned m_nNextObject = 1;
+    bool m_bUsed = false;  // its one object has been made
     bool m_bNameHeld = false;
 };

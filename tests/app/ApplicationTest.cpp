@@ -156,7 +156,7 @@ QDBusMessage CallAndPump(QDBusConnection& client, const QString& service, const 
     return call.reply();
 }
 
-TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesObjectsAndEndsOnlyAsTheRulesSay)
+TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRulesSay)
 {
     m_app.m_lpCmdLine = Arguments({"-Embedding"});
     QDBusConnection client = m_bus.Connect();
@@ -176,28 +176,19 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesObjectsAndEndsOnlyAsTheRulesSa
         EXPECT_EQ(firstObject->m_pDialog, &dialog);
         EXPECT_EQ(AfxOleGetLockCount(), 1);
 
-        // The same client may ask the class object again: the new object
-        // attaches in place of the first.
+        // Single use: no second object, not even for the same client asking
+        // at the program's unique name; the first stays attached.
         const QDBusMessage second = CallAndPump(client, server, QStringLiteral("/Tavrix_Video_Player/Application"),
                                                 factoryInterface, QStringLiteral("CreateObject"));
-        ASSERT_EQ(second.type(), QDBusMessage::ReplyMessage) << second.errorMessage().toStdString();
-        const QString secondPath = qvariant_cast<QDBusObjectPath>(second.arguments().value(0)).path();
-        EXPECT_NE(secondPath, firstPath);
-        ASSERT_NE(dialog.m_pAutoProxy, firstObject);
-        EXPECT_EQ(dialog.m_pAutoProxy->m_pDialog, &dialog);
-        EXPECT_EQ(firstObject->m_pDialog, &dialog);
-        EXPECT_EQ(AfxOleGetLockCount(), 2);
+        EXPECT_EQ(second.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(second.errorName().toStdString(), "Tavrix_Video_Player.Error.SingleUse");
+        EXPECT_EQ(dialog.m_pAutoProxy, firstObject);
+        EXPECT_EQ(AfxOleGetLockCount(), 1);
 
         // A close request while attached only hides the window.
         dialog.close();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.IsWindowDestroyed());
-
-        // The newer object goes: the older one stands in for it.
-        EXPECT_EQ(CallAndPump(client, server, secondPath, unknownInterface, QStringLiteral("Release")).type(),
-                  QDBusMessage::ReplyMessage);
-        EXPECT_EQ(dialog.m_pAutoProxy, firstObject);
-        EXPECT_EQ(AfxOleGetLockCount(), 1);
 
         // The last object goes while the file chooser is open, which disables
         // the window: it stays, and the user is in control from now on.

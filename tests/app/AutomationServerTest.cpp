@@ -356,6 +356,35 @@ TEST_F(ActivatedServerTest, SecondClientGetsSecondInstance)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(second.pid); }, kProcessTimeout));
 }
 
+// Single use holds on the program's unique name too: whoever asks there,
+// the instance makes no second object and keeps serving the first.
+TEST_F(ActivatedServerTest, UniqueNameMakesNoSecondObject)
+{
+    const Created first = CreateObject(m_client);
+    ASSERT_NE(first.pid, 0) << first.reply.errorMessage().toStdString();
+    QDBusConnection otherClient = m_bus.Connect();
+    const struct {
+        const char* who;
+        QDBusConnection* client;
+    } askers[] = {{"another client", &otherClient}, {"the first object's creator", &m_client}};
+    for (const auto& asker : askers) {
+        SCOPED_TRACE(asker.who);
+        const Created refused = CreateObject(*asker.client, first.server);
+        EXPECT_EQ(refused.reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(refused.reply.errorName().toStdString(), "Tavrix_Video_Player.Error.SingleUse");
+        EXPECT_TRUE(refused.reply.errorMessage().contains(kProgId)) << refused.reply.errorMessage().toStdString();
+    }
+    const QDBusMessage listing =
+        Call(m_client, first.server, kFactoryPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+             QStringLiteral("Introspect"));
+    EXPECT_EQ(listing.arguments().value(0).toString().count(QStringLiteral("<node name=")), 1)
+        << "the class object lists one object: " << listing.arguments().value(0).toString().toStdString();
+
+    EXPECT_EQ(Release(m_client, first).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(first.pid); }, kProcessTimeout))
+        << "a refused request kept the program alive";
+}
+
 TEST_F(ActivatedServerTest, CloseRequestOnlyHidesWindowWhileObjectIsHeld)
 {
     apptest::X11Windows x11;
