@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs to build, run and be tested.
+# Installs the Debian packages the player needs to build, run and be tested
+# (--tests), or to be built into a Debian package (--package).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -14,6 +15,9 @@ if [ "${1:-}" = "--tests" ]; then
     dbus dbus-bin dbus-daemon libglib2.0-bin
     at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
   )
+elif [ "${1:-}" = "--package" ]; then
+  # CPack's Debian generator reads the binaries with file and dpkg-shlibdeps.
+  packages+=(dpkg-dev file)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what packaging needs, builds the player for /usr in a build
+# folder of its own (optimised, without tests and benchmarks) with Debian's
+# hardening flags, makes the Debian package with CPack and prints the
+# package's path. The build's output goes to standard error, so that
+# standard output is the path alone.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir="$root/build-package"
+"$root/scripts/packages.sh" --package >&2
+
+# The flags a Debian build gets, all hardening on, without debug
+# information (the package's binary is stripped); file names in the binary
+# are relative to the source folder.
+flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"); }
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
+cmake --build "$dir" -j"$(nproc)" >&2
+(cd "$dir" && cpack -G DEB) >&2
+ls -t "$dir"/*.deb | head -n1
