@@ -263,6 +263,62 @@ def key(name):
     xdotool("key", name)
 
 
+# ---------------------------------------------------------------- the bus
+
+# The automation server's names: its well-known name, the class object's
+# path and interface, and the interface every object answers Release on.
+PROG_ID = "Tavrix_Video_Player.Application"
+FACTORY_PATH = "/Tavrix_Video_Player/Application"
+FACTORY_INTERFACE = "Tavrix_Video_Player.IClassFactory"
+UNKNOWN_INTERFACE = "Tavrix_Video_Player.IUnknown"
+
+
+class BusClient:
+    """An automation client on a session-bus connection of its own, to the
+    run's session bus or the one at address."""
+
+    def __init__(self, address=None):
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address or os.environ["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+    def call(self, name, path, interface, method, args=None, reply=None, timeout=PROMPT):
+        return self.bus.call_sync(name, path, interface, method, args,
+                                  GLib.VariantType(reply) if reply else None,
+                                  Gio.DBusCallFlags.NONE, int(timeout * 1000), None)
+
+    def call_bus(self, method, *args, reply=None):
+        """A method of the bus itself, with string arguments."""
+        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                         GLib.Variant("(" + "s" * len(args) + ")", args) if args else None, reply)
+
+    def owner(self, name):
+        try:
+            return self.call_bus("GetNameOwner", name, reply="(s)").unpack()[0]
+        except GLib.Error:
+            return None
+
+    def pid_of(self, name):
+        return self.call_bus("GetConnectionUnixProcessID", name, reply="(u)").unpack()[0]
+
+    def create_object(self, timeout):
+        """CreateObject on the well-known name, which the bus may first have
+        to start the program for: (the server's unique name, the object's
+        path)."""
+        message = Gio.DBusMessage.new_method_call(PROG_ID, FACTORY_PATH, FACTORY_INTERFACE, "CreateObject")
+        reply, _ = self.bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
+                                                         int(timeout * 1000), None)
+        reply.to_gerror()
+        return reply.get_sender(), reply.get_body().unpack()[0]
+
+    def release(self, server, path):
+        self.call(server, path, UNKNOWN_INTERFACE, "Release")
+
+    def close(self):
+        self.bus.close_sync(None)
+
+
 # ---------------------------------------------------------------- the player
 
 class Player:

@@ -4,43 +4,10 @@ window is disabled, and enabled again once it closes. A program started for
 an automation client (-Embedding) that loses its last object while the
 chooser is open keeps its window: the user still has it, and ends it.
 """
-import os
 import time
 import unittest
 
 import tavrix_e2e as e2e
-from tavrix_e2e import Gio, GLib
-
-PROG_ID = "Tavrix_Video_Player.Application"
-FACTORY_PATH = "/Tavrix_Video_Player/Application"
-FACTORY_INTERFACE = "Tavrix_Video_Player.IClassFactory"
-UNKNOWN_INTERFACE = "Tavrix_Video_Player.IUnknown"
-
-
-class Client:
-    """An automation client on a session-bus connection of its own."""
-
-    def __init__(self):
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            os.environ["DBUS_SESSION_BUS_ADDRESS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-
-    def call(self, name, path, interface, method, args=None, reply=None):
-        return self.bus.call_sync(name, path, interface, method, args,
-                                  GLib.VariantType(reply) if reply else None,
-                                  Gio.DBusCallFlags.NONE, 5000, None)
-
-    def owner(self, name):
-        try:
-            return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "GetNameOwner", GLib.Variant("(s)", (name,)), "(s)").unpack()[0]
-        except GLib.Error:
-            return None
-
-    def close(self):
-        self.bus.close_sync(None)
-
 
 def disabled(accessible):
     states = e2e.states(accessible)
@@ -80,16 +47,16 @@ class ChooserModalTest(unittest.TestCase):
         self.assertEqual(player.enabled_buttons(), e2e.ROW_START)
 
     def test_last_object_released_while_the_chooser_is_open(self):
-        client = Client()
+        client = e2e.BusClient()
         self.addCleanup(client.close)
         player = self.start("-Embedding")
-        server = e2e.wait_until(lambda: client.owner(PROG_ID), e2e.PROMPT)
-        self.assertTrue(server, f"the program did not take {PROG_ID} on the session bus")
-        path = client.call(server, FACTORY_PATH, FACTORY_INTERFACE, "CreateObject", reply="(o)").unpack()[0]
+        server = e2e.wait_until(lambda: client.owner(e2e.PROG_ID), e2e.PROMPT)
+        self.assertTrue(server, f"the program did not take {e2e.PROG_ID} on the session bus")
+        path = client.call(server, e2e.FACTORY_PATH, e2e.FACTORY_INTERFACE, "CreateObject", reply="(o)").unpack()[0]
 
         e2e.press(player.button("Open"))
         player.wait_chooser()
-        client.call(server, path, UNKNOWN_INTERFACE, "Release")
+        client.release(server, path)
         time.sleep(1.0)
         self.assertTrue(player.running(), "the program ended when its last object went while the chooser was open")
         self.assertTrue(player.top_level(e2e.TITLE), "the player's window went away")
