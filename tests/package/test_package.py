@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""The Debian package as a machine meets it: installed with apt-get, the
+program started by the bus for a client and from its desktop entry, the
+package and its files checked by Debian's and freedesktop's validators, and
+removed without a trace.
+
+Run through CTest (tests/package/CMakeLists.txt), one test class a test, as
+root, with TAVRIX_DEB naming the package and an X display (DISPLAY) with a
+24-bit screen. The bus tests start a dbus-daemon of their own.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import tavrix_e2e as e2e
+from tavrix_e2e import GLib
+
+PACKAGE = "tavrix-video-player"
+PROGRAM = "/usr/bin/tavrix-video-player"
+DESKTOP_ENTRY = "/usr/share/applications/io.github.tavrix.VideoPlayer.desktop"
+METAINFO = "/usr/share/metainfo/io.github.tavrix.VideoPlayer.metainfo.xml"
+INSTALLED_FILES = {
+    PROGRAM,
+    DESKTOP_ENTRY,
+    METAINFO,
+    "/usr/share/icons/hicolor/48x48/apps/tavrix-video-player.png",
+    "/usr/share/icons/hicolor/64x64/apps/tavrix-video-player.png",
+    "/usr/share/icons/hicolor/128x128/apps/tavrix-video-player.png",
+    "/usr/share/icons/hicolor/256x256/apps/tavrix-video-player.png",
+    "/usr/share/man/man1/tavrix-video-player.1.gz",
+    "/usr/share/dbus-1/services/Tavrix_Video_Player.Application.service",
+    "/usr/share/dbus-1/interfaces/Tavrix_Video_Player.ITavrix_Video_Player.xml",
+    "/usr/share/doc/tavrix-video-player/copyright",
+    "/usr/share/doc/tavrix-video-player/changelog.gz",
+}
+# A start by the bus, with a program that may need to load its libraries
+# from a cold disk on a loaded machine.
+START = 60.0
+APT_ENV = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+
+
+def deb():
+    return e2e.env_path("TAVRIX_DEB")
+
+
+def run(*argv, timeout=300, **kwargs):
+    """Runs a command to its end; its output is in the result's stdout."""
+    return subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True, timeout=timeout, **kwargs)
+
+
+def package_files():
+    """The installed package's regular files, or an empty set."""
+    listing = run("dpkg-query", "-L", PACKAGE)
+    if listing.returncode != 0:
+        return set()
+    return {path for path in listing.stdout.splitlines() if os.path.isfile(path)}
+
+
+def process_gone(pid):
+    """True once the process has ended (or is only left for its parent to reap)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            text = stat.read()
+    except FileNotFoundError:
+        return True
+    return text[text.rindex(")") + 2] in "ZX"
+
+
+def command_line(pid):
+    with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+        return [argument.decode() for argument in cmdline.read().rstrip(b"\0").split(b"\0")]
+
+
+def end(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+class SessionBus:
+    """A fresh session bus (dbus-daemon --session, the system's own session
+    configuration) with the run's DISPLAY and a temporary folder of its own
+    for XDG_DATA_HOME (empty at first), XDG_RUNTIME_DIR and HOME. Its data
+    folders are /usr/share alone, so the bus finds the installed activation
+    file and whatever a test registers for the user. The daemon leads a
+    process group, which the programs it starts stay in; close() ends the
+    group."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="tavrix-package-")
+        self.data_home = os.path.join(self.root, "data")
+        self.home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(os.path.join(self.data_home, "dbus-1", "services"))
+        os.mkdir(self.home)
+        os.mkdir(runtime, 0o700)
+        socket = os.path.join(self.root, "bus")
+        self.address = f"unix:path={socket}"
+        env = {name: value for name, value in os.environ.items() if not name.startswith("DBUS_")}
+        env.update(XDG_DATA_HOME=self.data_home, XDG_DATA_DIRS="/usr/share", XDG_RUNTIME_DIR=runtime,
+                   HOME=self.home, QT_QPA_PLATFORM="xcb")
+        # Appended to by every program, whoever reads it meanwhile.
+        self.log = open(os.path.join(self.root, "bus.log"), "a+")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + self.address],
+                                       env=env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=self.log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        if not e2e.wait_until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, e2e.PROMPT) \
+                or self.daemon.poll() is not None:
+            self.close()
+            raise AssertionError("dbus-daemon --session did not start")
+
+    def output(self):
+        """What the daemon and the programs it started printed."""
+        self.log.seek(0)
+        return self.log.read()[-3000:]
+
+    def close(self):
+        # The group's id is the daemon's pid, which no other process can take
+        # while the daemon is not reaped or any member of its group is left.
+        try:
+            os.killpg(self.daemon.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.daemon.wait()
+        self.log.close()
+        shutil.rmtree(self.root)
+
+
+class InstalledTestCase(unittest.TestCase):
+    """A test of the installed program on a session bus and a screen of its own."""
+
+    def setUp(self):
+        self.bus = SessionBus()
+        self.addCleanup(self.bus.close)
+        self.screen = e2e.Screen()
+        self.addCleanup(self.screen.close)
+
+    def bus_output(self):
+        return f"\nwhat the bus and its programs printed:\n{self.bus.output()}"
+
+    def assert_window_comes_up(self, pid):
+        window = e2e.wait_until(
+            lambda: next((w for w, title in self.screen.top_level_windows(pid) if title == e2e.TITLE), None), START)
+        self.assertTrue(window, f"no window titled {e2e.TITLE!r} of process {pid} came up{self.bus_output()}")
+        return window
+
+
+class InstallTest(unittest.TestCase):
+    def test_install_puts_each_file_in_its_place(self):
+        # A package left over from a run that was cut short is replaced.
+        result = run("apt-get", "install", "-y", "--reinstall", os.path.abspath(deb()), env=APT_ENV)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(package_files(), INSTALLED_FILES)
+
+
+class ValidatorTest(unittest.TestCase):
+    def test_validators_find_no_fault(self):
+        checks = [
+            # Informational tags do not fail it; errors and warnings do.
+            ("lintian", ["lintian", "--fail-on", "error,warning", deb()]),
+            ("desktop-file-validate", ["desktop-file-validate", DESKTOP_ENTRY]),
+            ("appstreamcli", ["appstreamcli", "validate", "--no-net", METAINFO]),
+        ]
+        for name, argv in checks:
+            with self.subTest(name):
+                result = run(*argv)
+                print(f"$ {' '.join(argv)}\n{result.stdout}")
+                self.assertEqual(result.returncode, 0, result.stdout)
+
+
+class ActivationTest(InstalledTestCase):
+    """A client's CreateObject on the well-known name makes the bus start the
+    program with -Embedding; its window comes up, and releasing the client's
+    one object ends it."""
+
+    def register_elsewhere(self):
+        """A copy of the program in another folder, registered for the user
+        with /Register: the activation file in XDG_DATA_HOME names the copy."""
+        copy = os.path.join(self.bus.root, "elsewhere", "tavrix-video-player")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy2(PROGRAM, copy)
+        result = run(copy, "/Register", env=self.bus.env, cwd=self.bus.home, timeout=START)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        return copy
+
+    def test_bus_starts_the_program_for_a_client(self):
+        cases = [
+            # registration first, the program the bus is expected to start
+            ("only the installed activation file", None, PROGRAM),
+            ("a user's registration takes precedence", self.register_elsewhere, None),
+        ]
+        for name, register, expected in cases:
+            with self.subTest(name):
+                if register:
+                    expected = register()
+                self.check_activation(expected)
+
+    def check_activation(self, expected):
+        client = e2e.BusClient(self.bus.address)
+        self.addCleanup(client.close)
+        # The daemon reads its service folders afresh, with any registration.
+        client.call_bus("ReloadConfig")
+        try:
+            server, path = client.create_object(START)
+        except GLib.Error as error:
+            self.fail(f"CreateObject on {e2e.PROG_ID} failed: {error.message}{self.bus_output()}")
+        pid = client.pid_of(server)
+        self.assertEqual(os.readlink(f"/proc/{pid}/exe"), expected)
+        self.assertEqual(command_line(pid), [expected, "-Embedding"])
+        self.assert_window_comes_up(pid)
+
+        client.release(server, path)
+        self.assertTrue(e2e.wait_until(lambda: process_gone(pid), START),
+                        f"the program (pid {pid}) still runs after its last object was released")
+
+
+class DesktopEntryTest(InstalledTestCase):
+    def test_exec_line_starts_the_program_and_a_close_request_ends_it(self):
+        entry = GLib.KeyFile()
+        entry.load_from_file(DESKTOP_ENTRY, GLib.KeyFileFlags.NONE)
+        exec_line = entry.get_string("Desktop Entry", "Exec")
+        # What a launcher runs: the line split as a shell would, without the
+        # field codes for files and URLs that a launch with none drops.
+        argv = [arg for arg in GLib.shell_parse_argv(exec_line)[1] if arg not in ("%f", "%F", "%u", "%U")]
+        program = subprocess.Popen(argv, env=dict(self.bus.env, PATH="/usr/bin:/bin"), cwd=self.bus.home,
+                                   stdin=subprocess.DEVNULL, stdout=self.bus.log, stderr=subprocess.STDOUT)
+        self.addCleanup(end, program)
+        self.assertEqual(os.readlink(f"/proc/{program.pid}/exe"), PROGRAM, f"Exec={exec_line}")
+        window = self.assert_window_comes_up(program.pid)
+
+        self.screen.request_close(window)
+        try:
+            code = program.wait(START)
+        except subprocess.TimeoutExpired:
+            code = None
+        self.assertEqual(code, 0, f"a close request did not end the program{self.bus_output()}")
+
+
+class RemoveTest(unittest.TestCase):
+    def test_remove_leaves_none_of_its_files(self):
+        installed = package_files() or INSTALLED_FILES
+        result = run("apt-get", "remove", "-y", PACKAGE, env=APT_ENV)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        status = run("dpkg-query", "-W", "-f=${db:Status-Status}", PACKAGE)
+        self.assertTrue(status.returncode != 0 or status.stdout == "not-installed",
+                        f"dpkg still knows the package: {status.stdout}")
+        self.assertEqual({path for path in installed if os.path.lexists(path)}, set())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
