@@ -17,5 +17,8 @@ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/us
   -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
 cmake --build "$dir" -j"$(nproc)" >&2
+rm -f "$dir"/*.deb
 (cd "$dir" && cpack -G DEB) >&2
-ls -t "$dir"/*.deb | head -n1
+deb=("$dir"/*.deb)
+[ -f "${deb[0]}" ] || { echo "CPack made no package in $dir" >&2; exit 1; }
+echo "${deb[0]}"
