@@ -9,6 +9,7 @@
 
 #include "video/convert/ConverterColor.h"
 #include "video/convert/ConverterKernels.h"
+#include "video/convert/TargetRegion.h"
 
 #if defined(__x86_64__)
 
@@ -87,8 +88,7 @@ constexpr uint64_t kColourBytes = 0x7777777777777777ull;
 }  // namespace
 }  // namespace video::converter
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vbmi")
+TAVRIX_TARGET_BEGIN("avx512f,avx512bw,avx512vbmi")
 
 namespace video::converter {
 namespace {
@@ -193,7 +193,7 @@ void GatherWindows128(const GatherTask& task, const uint8_t* row, uint8_t* out)
 }  // namespace
 }  // namespace video::converter
 
-#pragma GCC pop_options
+TAVRIX_TARGET_END
 
 namespace video::converter {
 

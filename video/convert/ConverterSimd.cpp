@@ -8,38 +8,36 @@
 
 #include "video/convert/ConverterColor.h"
 #include "video/convert/ConverterKernels.h"
+#include "video/convert/TargetRegion.h"
 
 #if defined(__x86_64__)
 
 // SSE2, which every x86-64 has: vector arithmetic, byte-wise gather.
-#pragma GCC push_options
-#pragma GCC target("sse2")
+TAVRIX_TARGET_BEGIN("sse2")
 #define TAVRIX_CONVERTER_ISA sse2
 #define TAVRIX_CONVERTER_LEVEL 2
 #include "video/convert/ConverterVector.h"
 #undef TAVRIX_CONVERTER_LEVEL
 #undef TAVRIX_CONVERTER_ISA
-#pragma GCC pop_options
+TAVRIX_TARGET_END
 
 // SSSE3: byte shuffles for the gathers and the small lookups.
-#pragma GCC push_options
-#pragma GCC target("ssse3")
+TAVRIX_TARGET_BEGIN("ssse3")
 #define TAVRIX_CONVERTER_ISA ssse3
 #define TAVRIX_CONVERTER_LEVEL 3
 #include "video/convert/ConverterVector.h"
 #undef TAVRIX_CONVERTER_LEVEL
 #undef TAVRIX_CONVERTER_ISA
-#pragma GCC pop_options
+TAVRIX_TARGET_END
 
 // AVX2: 32-byte lanes for the arithmetic; the gathers keep 16-byte shuffles.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TAVRIX_TARGET_BEGIN("avx2")
 #define TAVRIX_CONVERTER_ISA avx2
 #define TAVRIX_CONVERTER_LEVEL 4
 #include "video/convert/ConverterVector.h"
 #undef TAVRIX_CONVERTER_LEVEL
 #undef TAVRIX_CONVERTER_ISA
-#pragma GCC pop_options
+TAVRIX_TARGET_END
 
 namespace video::converter {
 

@@ -1,10 +1,9 @@
 // The SSE2, SSSE3 and AVX2 loops, written once over the lane width.
 // ConverterSimd.cpp includes this file once per instruction set, each time
-// between `#pragma GCC push_options / target(...)` and `pop_options`, with
-// TAVRIX_CONVERTER_ISA naming the namespace of that copy and
-// TAVRIX_CONVERTER_LEVEL telling what the target offers (2: SSE2, 3: SSSE3,
-// 4: AVX2; the compiler's own __SSSE3__ and such do not follow the pragma in
-// C++). The standard and project headers are included before, so only the
+// in a target region (TargetRegion.h), with TAVRIX_CONVERTER_ISA naming the
+// namespace of that copy and TAVRIX_CONVERTER_LEVEL telling what the target
+// offers (2: SSE2, 3: SSSE3, 4: AVX2; the compiler's own __SSSE3__ and such
+// do not follow the region). The standard and project headers are included before, so only the
 // code here takes the target; it all has internal linkage so the copies never
 // mix. (No include guard on purpose.)
 
