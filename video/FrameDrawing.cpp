@@ -1,7 +1,5 @@
 #include "video/FrameDrawing.h"
 
-#include <algorithm>
-
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -11,8 +9,6 @@ extern "C" {
 
 namespace video {
 namespace {
-
-uint32_t FrameSize(int size) { return static_cast<uint32_t>(std::max(size, 0)); }
 
 // Draws the frame into the back buffer. False when a frame that should have
 // been drawn could not be turned into a texture; a frame in the skipped
@@ -28,8 +24,7 @@ bool DrawIntoBackBuffer(Device& device, DeviceContext& context, BackBuffer& back
         return false;
 
     const TextureDesc target = backBuffer.GetDesc();
-    const YuvSource source{FrameSize(frame.width), FrameSize(frame.height), frame.data[0], frame.linesize[0],
-                           frame.data[1],          frame.linesize[1],       frame.data[2], frame.linesize[2]};
+    const YuvSource source = DecodedFrameSource(frame.width, frame.height, frame.data, frame.linesize);
     Texture2D* texture = ConvertFrame(&device, source, target.width, target.height);
     if (!texture)
         return false;

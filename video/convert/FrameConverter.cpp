@@ -1,5 +1,6 @@
 #include "video/convert/FrameConverter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -159,6 +160,13 @@ void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, c
 }
 
 }  // namespace video::converter
+
+YuvSource DecodedFrameSource(int width, int height, const uint8_t* const planes[], const int lineSizes[])
+{
+    const auto size = [](int value) { return static_cast<uint32_t>(std::max(value, 0)); };
+    return YuvSource{size(width), size(height), planes[0], lineSizes[0],
+                     planes[1],   lineSizes[1], planes[2], lineSizes[2]};
+}
 
 bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
 {

@@ -26,6 +26,12 @@ struct YuvSource {
     int vLineSize = 0;
 };
 
+// The source picture of a decoded frame, from the fields a decoder's frame
+// has (FFmpeg's AVFrame: width, height, data, linesize): its size and its
+// first three planes with their line sizes. A negative size reads as 0, which
+// AcceptsConversion refuses.
+YuvSource DecodedFrameSource(int width, int height, const uint8_t* const planes[], const int lineSizes[]);
+
 // True when the converter takes these arguments: every size non-zero and all
 // planes set. The source may be larger or smaller than the target either
 // way: it is reduced or enlarged to fit.

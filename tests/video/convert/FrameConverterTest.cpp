@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -405,6 +406,27 @@ TEST(FrameConverter, RefusesOnlyZeroSizesAndMissingPlanes)
         missing.*plane = nullptr;
         EXPECT_FALSE(AcceptsConversion(missing, 640, 480));
         EXPECT_FALSE(BuildFittedPicture(missing, 640, 480).has_value());
+    }
+}
+
+// A decoded frame's fields, as the player hands them over: the planes in
+// their order, and a negative size (as a damaged stream may leave) refused
+// instead of read as a huge one.
+TEST(FrameConverter, DecodedFrameFieldsMakeTheSourcePicture)
+{
+    const Frame frame = RandomFrame(77, 41, 9, true, 5);
+    const uint8_t* const planes[] = {frame.source.y, frame.source.u, frame.source.v};
+    const int lineSizes[] = {frame.source.yLineSize, frame.source.uLineSize, frame.source.vLineSize};
+    const auto expected = BuildFittedPicture(frame.source, 50, 30);
+    const auto actual = BuildFittedPicture(DecodedFrameSource(77, 41, planes, lineSizes), 50, 30);
+    ASSERT_TRUE(expected.has_value());
+    ASSERT_TRUE(actual.has_value());
+    EXPECT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
+
+    for (const auto& [width, height] :
+         {std::pair{0, 41}, std::pair{77, 0}, std::pair{-1, 41}, std::pair{77, -41}, std::pair{INT_MIN, INT_MIN}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_FALSE(AcceptsConversion(DecodedFrameSource(width, height, planes, lineSizes), 50, 30));
     }
 }
 
