@@ -15,6 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
     dbus dbus-bin dbus-daemon libglib2.0-bin
     at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
     lintian desktop-file-utils appstream
+    clang libclang-rt-14-dev llvm
   )
 elif [ "${1:-}" = "--package" ]; then
   # CPack's Debian generator reads the binaries with file and dpkg-shlibdeps.

@@ -2,9 +2,9 @@
 # Installs what the tests need, builds the player, its tests and benchmarks,
 # and runs every test through CTest under Xvfb with a private session bus and
 # an accessibility bus behind it: once in an optimised build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the Debian
-# package and checks it: installed on this machine, run, validated and
-# removed. Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the media path
+# for a minute, and builds the Debian package and checks it: installed on
+# this machine, run, validated and removed. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
@@ -66,6 +66,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_t
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 (cd "$root/build-sanitize" && ctest --output-on-failure --timeout 600) || status=1
+
+# The fuzz build (clang with libFuzzer, no Qt): the inputs that once failed,
+# then a minute of fuzzing the media path (run_fuzzer.sh sets the sanitizers'
+# options of its own).
+build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+(cd "$root/build-fuzz" && ctest --output-on-failure --timeout 600) || status=1
 
 # The package's checks are a CMake project of their own, handed the package
 # that scripts/package.sh prints; they start their own session bus.
