@@ -6,7 +6,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
-#include <algorithm>
 
 #include "platform/automation/AutomationNames.h"
 #include "platform/automation/AutomationServer.h"
@@ -17,6 +16,9 @@ namespace {
 COleObjectFactory* g_pClassObject = nullptr;
 
 const QString kFactoryPath = QLatin1String(automation::kFactoryPath);
+// The one object's node below the class object.
+const QString kObjectNode = QStringLiteral("1");
+const QString kObjectPath = kFactoryPath + QLatin1Char('/') + kObjectNode;
 
 QString FactoryIntrospection()
 {
@@ -85,7 +87,7 @@ COleObjectFactory::COleObjectFactory(const QDBusConnection& connection, automati
 {
     m_clients.setConnection(connection);
     m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &COleObjectFactory::ReleaseObjectsOf);
+    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &COleObjectFactory::ReleaseObjectOf);
 }
 
 COleObjectFactory::~COleObjectFactory()
@@ -94,11 +96,10 @@ COleObjectFactory::~COleObjectFactory()
     connection.unregisterObject(kFactoryPath, QDBusConnection::UnregisterTree);
     if (m_bNameHeld)
         connection.unregisterService(QLatin1String(automation::kProgId));
-    // The program is ending: the objects go without ending it once more.
+    // The program is ending: the object goes without ending it once more.
     const bool userCtrl = AfxOleGetUserCtrl();
     AfxOleSetUserCtrl(true);
-    while (!m_objects.empty())
-        FreeObject(m_objects.begin()->first);
+    FreeObject();
     AfxOleSetUserCtrl(userCtrl);
 }
 
@@ -106,11 +107,11 @@ QString COleObjectFactory::introspect(const QString& path) const
 {
     if (path == kFactoryPath) {
         QString xml = FactoryIntrospection();
-        for (const auto& entry : m_objects)
-            xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(entry.first.mid(kFactoryPath.size() + 1));
+        if (m_object)
+            xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(kObjectNode);
         return xml;
     }
-    if (!m_objects.count(path))
+    if (!m_object || path != kObjectPath)
         return {};
     return registration::InterfaceElement(registration::TypeLibraryXml(),
                                           QLatin1String(automation::kDispatchInterface)) +
@@ -130,7 +131,7 @@ bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusCo
             CreateObject(message, connection);
             return true;
         }
-    } else if (m_objects.count(message.path())) {
+    } else if (m_object && message.path() == kObjectPath) {
         if (IsCall(message, automation::kUnknownInterface, automation::kRelease)) {
             Release(message, connection);
             return true;
@@ -157,11 +158,10 @@ void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusCon
         return;
     }
     m_bUsed = true;
-    const QString path = kFactoryPath + QStringLiteral("/%1").arg(m_nNextObject++);
     const QString creator = message.service();
-    m_objects[path] = Binding{m_create(), creator};
+    m_object = Binding{m_create(), creator};
     m_clients.addWatchedService(creator);
-    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPath))));
 
     // Single use: the next request for the name starts another instance.
     if (m_bNameHeld) {
@@ -176,44 +176,34 @@ void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusCon
         call->deleteLater();
         const QDBusPendingReply<bool> reply = *call;
         if (reply.isValid() && !reply.value())
-            ReleaseObjectsOf(creator);
+            ReleaseObjectOf(creator);
     });
 }
 
 void COleObjectFactory::Release(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    const QString path = message.path();
-    if (m_objects.at(path).creator != message.service()) {
+    if (m_object->creator != message.service()) {
         connection.send(message.createErrorReply(
-            QDBusError::AccessDenied, QStringLiteral("Only the client that created %1 may release it").arg(path)));
+            QDBusError::AccessDenied,
+            QStringLiteral("Only the client that created %1 may release it").arg(kObjectPath)));
         return;
     }
     connection.send(message.createReply());
-    FreeObject(path);
+    FreeObject();
 }
 
-void COleObjectFactory::ReleaseObjectsOf(const QString& client)
+void COleObjectFactory::ReleaseObjectOf(const QString& client)
 {
-    for (auto it = m_objects.begin(); it != m_objects.end();) {
-        const QString path = it->first;
-        const bool theirs = it->second.creator == client;
-        ++it;
-        if (theirs)
-            FreeObject(path);
-    }
+    if (m_object && m_object->creator == client)
+        FreeObject();
 }
 
-void COleObjectFactory::FreeObject(const QString& path)
+void COleObjectFactory::FreeObject()
 {
-    const auto it = m_objects.find(path);
-    if (it == m_objects.end())
+    if (!m_object)
         return;
-    automation::AutomationObject* object = it->second.object;
-    const QString creator = it->second.creator;
-    m_objects.erase(it);
-    const bool creatorHoldsMore = std::any_of(m_objects.begin(), m_objects.end(),
-                                              [&](const auto& entry) { return entry.second.creator == creator; });
-    if (!creatorHoldsMore)
-        m_clients.removeWatchedService(creator);
-    object->OnFinalRelease();
+    const Binding binding = *m_object;
+    m_object.reset();
+    m_clients.removeWatchedService(binding.creator);
+    binding.object->OnFinalRelease();
 }

@@ -1,17 +1,17 @@
 // The class object of the automation server on the session bus. Offered,
 // it owns the well-known name (the ProgID) and answers CreateObject() on
-// its path with the path of a new object below it. An object lives until
-// the client that created it calls Release() on it or leaves the bus; a
-// Release() from anyone else is refused. The class object is for single
-// use: after the first object it gives up the well-known name, so that the
-// next client's request starts another instance of the program, and it
-// refuses every further CreateObject(), which can still reach it through the
-// program's unique name.
+// its path with the path of a new object below it. The class object is for
+// single use: it makes one object. Then it gives up the well-known name, so
+// that the next client's request starts another instance of the program, and
+// it refuses every further CreateObject(), which can still reach it through
+// the program's unique name. The object lives until the client that created
+// it calls Release() on it or leaves the bus; a Release() from anyone else is
+// refused.
 #pragma once
 
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
-#include <map>
+#include <optional>
 
 #include "platform/automation/AutomationObject.h"
 
@@ -20,10 +20,10 @@ class COleObjectFactory : public QDBusVirtualObject {
 
 public:
     // Offers the class object on the connection of AfxOleInit: exports it,
-    // then takes the well-known name. Each client's request gets a new
-    // object from create. False when either failed.
+    // then takes the well-known name. The one object comes from create.
+    // False when either failed.
     static bool RegisterAll(automation::ObjectCreator create);
-    // Withdraws the class object and frees every object still held, without
+    // Withdraws the class object and frees its object if still held, without
     // the release-all step (the program is ending).
     static void RevokeAll();
     // Writes (true) or removes (false) the class registration, the bus's
@@ -44,13 +44,12 @@ private:
 
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
     void Release(const QDBusMessage& message, const QDBusConnection& connection);
-    void ReleaseObjectsOf(const QString& client);
-    void FreeObject(const QString& path);
+    void ReleaseObjectOf(const QString& client);
+    void FreeObject();
 
     automation::ObjectCreator m_create;
     QDBusServiceWatcher m_clients;
-    std::map<QString, Binding> m_objects;  // by object path
-    unsigned m_nNextObject = 1;
-    bool m_bUsed = false;  // its one object has been made
+    std::optional<Binding> m_object;  // until released
+    bool m_bUsed = false;             // its one object has been made
     bool m_bNameHeld = false;
 };
