@@ -3,9 +3,9 @@
 // in a target region (TargetRegion.h), with TAVRIX_CONVERTER_ISA naming the
 // namespace of that copy and TAVRIX_CONVERTER_LEVEL telling what the target
 // offers (2: SSE2, 3: SSSE3, 4: AVX2; the compiler's own __SSSE3__ and such
-// do not follow the region). The standard and project headers are included before, so only the
-// code here takes the target; it all has internal linkage so the copies never
-// mix. (No include guard on purpose.)
+// do not follow the region). The standard and project headers are included
+// before, so only the code here takes the target; it all has internal linkage
+// so the copies never mix. (No include guard on purpose.)
 
 namespace video::converter::TAVRIX_CONVERTER_ISA {
 namespace {
