@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +20,15 @@
 #include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Strings.h"
+#include "tests/support/ApplicationRun.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 
 using namespace std::chrono_literals;
 using apptest::PrivateBus;
 using apptest::ScopedEnvironmentVariable;
+using testsupport::CallAndPump;
+using testsupport::InitInstanceRunning;
 using testsupport::WaitUntil;
 
 namespace {
@@ -41,24 +43,6 @@ bool AnyPlayerWindow()
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
                        [](QWidget* w) { return qobject_cast<CTavrixVideoPlayerDlg*>(w) != nullptr; });
-}
-
-// Runs the scenario inside the modal run of the player window that
-// InitInstance starts, then makes sure that run ends even when the scenario
-// stopped half-way.
-bool InitInstanceRunning(CTavrixVideoPlayerApp& app, const std::function<void(CTavrixVideoPlayerDlg&)>& scenario)
-{
-    QTimer::singleShot(0, [&app, &scenario] {
-        auto* dialog = qobject_cast<CTavrixVideoPlayerDlg*>(app.m_pMainWnd);
-        if (!dialog) {
-            ADD_FAILURE() << "no player window while the modal run goes on";
-            return;
-        }
-        scenario(*dialog);
-        if (app.m_pMainWnd == dialog && !dialog->IsWindowDestroyed())
-            dialog->DestroyWindow();
-    });
-    return app.InitInstance();
 }
 
 // --- No session bus ----------------------------------------------------------
@@ -143,17 +127,6 @@ TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing
     EXPECT_FALSE(result);
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
     EXPECT_EQ(m_app.ExitInstance(), 0);
-}
-
-// Calls CreateObject or Release from a client of the test while the server
-// runs in this same thread: the call is made asynchronously and the events
-// are pumped until its reply is in.
-QDBusMessage CallAndPump(QDBusConnection& client, const QString& service, const QString& path, const QString& interface,
-                         const QString& member)
-{
-    QDBusPendingCall call = client.asyncCall(QDBusMessage::createMethodCall(service, path, interface, member));
-    WaitUntil([&] { return call.isFinished(); }, 10s);
-    return call.reply();
 }
 
 TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRulesSay)

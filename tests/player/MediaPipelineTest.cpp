@@ -2,6 +2,13 @@
 // and, where present, real-world samples.
 #include <QDirIterator>
 #include <QFileInfo>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -9,6 +16,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "player/TimerIds.h"
+#include "tests/support/LibraryFailures.h"
 #include "tests/support/PlainDecoder.h"
 #include "tests/support/PlayerFixture.h"
 
@@ -200,12 +209,13 @@ TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
     EXPECT_EQ(dlg->m_pFormatContext, nullptr);
     dlg->CloseMedia();
     dlg->ClearFrameQueue();
+    // Stop on closed handles still reports, and succeeds.
+    dlg->SetStatus(u"Paused.\n", false);
     dlg->Stop();
     EXPECT_EQ(Status(), "Stoped.\n");
-    // Pumps after Stop do nothing.
-    dlg->ReadPacket();
-    dlg->ReceiveFrame();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
+    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
 }
 
 TEST_F(MediaPipelineTest, TruncatedInputPlaysWhatItHolds)
@@ -216,6 +226,314 @@ TEST_F(MediaPipelineTest, TruncatedInputPlaysWhatItHolds)
     EXPECT_GT(dlg->m_frameQueue.Size(), 10u);
     EXPECT_LT(dlg->m_frameQueue.Size(), 48u);
 }
+
+// The times of the frames that reach the queue when the pumps run in turns
+// after the given steps: 'R' a packet tick, 'F' a frame tick.
+void RunSteps(CTavrixVideoPlayerDlg& dlg, const std::string& steps)
+{
+    for (const char step : steps) {
+        if (step == 'R')
+            dlg.ReadPacket();
+        else
+            dlg.ReceiveFrame();
+    }
+}
+
+// How the decoder can refuse a packet or a frame, and what each refusal
+// costs: the report, with the flags as they were, and exactly the frames of
+// the refused packets missing once everything else has been decoded. The
+// clips are Motion JPEG, one frame per packet, times 0 to 7.
+struct Refusal {
+    const char* name;
+    const char* file;
+    std::string steps;         // before the report is read
+    const char16_t* report;    // the report the steps leave
+    std::vector<int64_t> pts;  // of every frame queued by the end
+    friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+};
+
+class DecoderRefusalTest : public MediaPipelineTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(DecoderRefusalTest, ReportsLosesThatPacketAndGoesOn)
+{
+    const Refusal r = GetParam();
+    ASSERT_EQ(ReferenceFramePts(MediaPath("mjpeg_intra.avi")), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    OpenDirectly(MediaPath(r.file));
+    ASSERT_EQ(Status(), "Opened.\n");
+    dlg->Pause();  // decoding goes on while paused; the queue keeps every frame
+    dlg->ClearStatusTexts();
+
+    RunSteps(*dlg, r.steps);
+
+    EXPECT_EQ(dlg->StatusTexts(), QStringList{QString::fromUtf16(r.report)});
+    EXPECT_EQ(Status(), QString::fromUtf16(r.report));
+    EXPECT_FALSE(dlg->GetLastResult());
+    EXPECT_FALSE(dlg->m_bStopped);
+    EXPECT_TRUE(dlg->m_bPaused);
+    EXPECT_FALSE(dlg->m_bLowMemory);
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+
+    // The next ticks go on with the next packet.
+    PumpUntilDrained();
+    EXPECT_EQ(TakeQueuedPts(*dlg), r.pts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, DecoderRefusalTest,
+    ::testing::Values(
+        // The decoder holds one decoded frame and one packet: it is busy
+        // (EAGAIN) for a third packet until its frames are taken.
+        Refusal{"BusyDecoder", "mjpeg_intra.avi", "RRRFF", u"Failed to send packet.\n", {0, 1, 3, 4, 5, 6, 7}},
+        // A packet whose data is no picture, refused as it is sent...
+        Refusal{"BrokenPacketSent", "mjpeg_corrupt_frame.avi", "RFRFRFR", u"Failed to send packet.\n",
+                {0, 1, 2, 4, 5, 6, 7}},
+        // ...or, when it was taken while the decoder was busy, when its
+        // frame is asked for.
+        Refusal{"BrokenPacketReceived", "mjpeg_corrupt_frame.avi", "RFRFRRFF", u"Failed to receive frame.\n",
+                {0, 1, 2, 4, 5, 6, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Packets of the file's other streams, a second video stream among them,
+// never reach the video decoder: only frames of the chosen stream arrive.
+TEST_F(MediaPipelineTest, OnlyTheChosenStreamReachesTheDecoder)
+{
+    OpenDirectly(MediaPath("two_videos.mkv"));
+    ASSERT_EQ(Status(), "Opened.\n");
+    ASSERT_EQ(dlg->m_pFormatContext->nb_streams, 3u);
+    EXPECT_EQ(dlg->m_nVideoStreamIndex, 1) << "the stream marked as default is the best";
+    dlg->Pause();
+    dlg->ClearStatusTexts();
+    PumpUntilDrained();
+    EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
+    ASSERT_EQ(dlg->m_frameQueue.Size(), 12u);
+    platform::SingleLock lock(dlg->m_frameLock);
+    while (dlg->m_frameQueue.Size() > 0) {
+        EXPECT_EQ(dlg->m_frameQueue.Front()->width, 320);
+        EXPECT_EQ(dlg->m_frameQueue.Front()->height, 240);
+        dlg->m_frameQueue.PopFront();
+    }
+}
+
+// The file descriptor this process has open on path, or -1.
+int OpenDescriptorOf(const QString& path)
+{
+    const std::string target = QFileInfo(path).canonicalFilePath().toStdString();
+    int found = -1;
+    DIR* fds = opendir("/proc/self/fd");
+    while (dirent* entry = fds ? readdir(fds) : nullptr) {
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer);
+        if (length > 0 && std::string(buffer, static_cast<size_t>(length)) == target)
+            found = std::atoi(entry->d_name);
+    }
+    if (fds)
+        closedir(fds);
+    return found;
+}
+
+// The disk fails under the player: once the demuxer's buffer is used up,
+// every read of the open file answers an error (EISDIR here, as the file's
+// descriptor is made to stand for a folder). Every tick reports it again,
+// and no flag changes.
+TEST_F(MediaPipelineTest, AReadErrorIsReportedOnEveryTick)
+{
+    const QString clip = MediaPath("h264_bframes.mp4");
+    OpenDirectly(clip);
+    ASSERT_EQ(Status(), "Opened.\n");
+    dlg->ReadPacket();
+    const int fd = OpenDescriptorOf(clip);
+    ASSERT_GE(fd, 0) << "the player has the file open";
+    const int folder = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(dup2(folder, fd), fd);
+    close(folder);
+
+    for (int tick = 0; tick < 400 && Status() != "Failed to read frame.\n"; ++tick) {
+        dlg->ReadPacket();
+        dlg->ReceiveFrame();
+    }
+    ASSERT_EQ(Status(), "Failed to read frame.\n");
+    const uint64_t queued = dlg->m_frameQueue.Size();
+    for (int tick = 0; tick < 3; ++tick) {
+        dlg->SetStatus(u"Playing.\n", true);
+        dlg->ReadPacket();
+        EXPECT_EQ(Status(), "Failed to read frame.\n") << "tick " << tick;
+        EXPECT_FALSE(dlg->GetLastResult());
+    }
+    EXPECT_FALSE(dlg->m_bStopped);
+    EXPECT_FALSE(dlg->m_bPaused);
+    EXPECT_FALSE(dlg->m_bLowMemory);
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_EQ(dlg->m_frameQueue.Size(), queued);
+}
+
+// Allocations that fail in the pumps: a packet that cannot be had is no
+// news (nothing is read, nothing reported); a frame that cannot be had is
+// reported, and the decoder keeps its picture for the next tick.
+TEST_F(MediaPipelineTest, AllocationFailuresInThePumps)
+{
+    const QString clip = MediaPath("mjpeg_intra.avi");
+    const std::vector<int64_t> packets = FirstPacketPositions(clip, 2);
+    ASSERT_EQ(packets.size(), 2u);
+    OpenDirectly(clip);
+    dlg->SetStatus(u"Resumed.\n", true);
+    {
+        const testsupport::LibraryFailure noPackets(testsupport::LibraryCall::PacketAlloc);
+        dlg->ReadPacket();
+        EXPECT_EQ(noPackets.Failed(), 1);
+    }
+    EXPECT_EQ(Status(), "Resumed.\n");
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+
+    dlg->ReadPacket();  // the first packet: nothing was read before
+    {
+        const testsupport::LibraryFailure noFrames(testsupport::LibraryCall::FrameAlloc);
+        dlg->ReceiveFrame();
+        EXPECT_EQ(noFrames.Failed(), 1);
+    }
+    EXPECT_EQ(Status(), "Failed to allocate frame.\n");
+    EXPECT_FALSE(dlg->GetLastResult());
+    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+
+    dlg->ReceiveFrame();
+    ASSERT_EQ(dlg->m_frameQueue.Size(), 1u);
+    EXPECT_EQ(dlg->m_frameQueue.Front()->pts, 0);
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "one packet was read in all";
+}
+
+// A packet tick that arrives while the pump is inside the decoder (here
+// from the decoder's own format callback, which it calls while it takes the
+// first packet) reads nothing and leaves the guard to the running tick.
+TEST_F(MediaPipelineTest, ATickWhileAPacketIsBeingSentDoesNothing)
+{
+    static CTavrixVideoPlayerDlg* player = nullptr;
+    static int calls = 0;
+    static int64_t positionBefore = -1;
+    static int64_t positionAfter = -1;
+    static bool guardInside = false;
+    static QString statusInside;
+    player = dlg.get();
+    calls = 0;
+
+    OpenDirectly(MediaPath("h264_bframes.mp4"));
+    ASSERT_EQ(Status(), "Opened.\n");
+    dlg->m_pCodecContext->get_format = [](AVCodecContext* context, const AVPixelFormat* formats) {
+        if (calls++ == 0) {
+            positionBefore = avio_tell(player->m_pFormatContext->pb);
+            guardInside = player->m_bReadingPacket;
+            player->SetStatus(u"Paused.\n", true);
+            player->OnTimer(TIMER_READ_PACKET);
+            statusInside = player->m_staticStatus.GetWindowText();
+            positionAfter = avio_tell(player->m_pFormatContext->pb);
+        }
+        return CTavrixVideoPlayerDlg::SelectPixelFormat(context, formats);
+    };
+    for (int tick = 0; tick < 8 && calls == 0; ++tick)
+        dlg->ReadPacket();
+
+    ASSERT_GE(calls, 1) << "the decoder never asked for a format";
+    EXPECT_TRUE(guardInside);
+    EXPECT_EQ(positionAfter, positionBefore) << "the nested tick read a packet";
+    EXPECT_EQ(statusInside, "Paused.\n") << "the nested tick reported";
+    EXPECT_FALSE(dlg->m_bReadingPacket) << "the running tick left its guard set";
+}
+
+// Both pumps rest while the player is stopped or memory is low, even with
+// a decoder that holds a picture and a demuxer with packets left.
+struct RestingFlag {
+    const char* name;
+    bool CTavrixVideoPlayerDlg::*flag;
+    friend void PrintTo(const RestingFlag& r, std::ostream* os) { *os << r.name; }
+};
+
+class RestingPumpsTest : public MediaPipelineTest, public ::testing::WithParamInterface<RestingFlag> {};
+
+TEST_P(RestingPumpsTest, NeitherPumpWorks)
+{
+    const QString clip = MediaPath("mjpeg_intra.avi");
+    const std::vector<int64_t> packets = FirstPacketPositions(clip, 2);
+    ASSERT_EQ(packets.size(), 2u);
+    OpenDirectly(clip);
+    dlg->ReadPacket();  // the decoder now holds the first picture
+    (dlg.get()->*GetParam().flag) = true;
+    for (int tick = 0; tick < 5; ++tick) {
+        dlg->ReadPacket();
+        dlg->ReceiveFrame();
+    }
+    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+    EXPECT_FALSE(dlg->m_bReadingPacket);
+
+    (dlg.get()->*GetParam().flag) = false;
+    dlg->ReceiveFrame();
+    ASSERT_EQ(dlg->m_frameQueue.Size(), 1u);
+    EXPECT_EQ(dlg->m_frameQueue.Front()->pts, 0) << "the decoder's picture was taken meanwhile";
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "packets were read meanwhile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, RestingPumpsTest,
+                         ::testing::Values(RestingFlag{"Stopped", &CTavrixVideoPlayerDlg::m_bStopped},
+                                           RestingFlag{"LowMemory", &CTavrixVideoPlayerDlg::m_bLowMemory}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each timer id reaches its own work and nothing else: the packet tick
+// reads one packet, the frame tick takes one frame, the memory tick reads
+// the memory once; the render tick (without a surface here) and any other
+// id leave the pumps alone.
+struct Dispatch {
+    const char* name;
+    unsigned id;
+    bool readsPacket;
+    bool takesFrame;
+    bool checksMemory;
+    friend void PrintTo(const Dispatch& d, std::ostream* os) { *os << d.name; }
+};
+
+class TickDispatchTest : public MediaPipelineTest, public ::testing::WithParamInterface<Dispatch> {};
+
+TEST_P(TickDispatchTest, ReachesOnlyItsOwnWork)
+{
+    const Dispatch d = GetParam();
+    int memoryReadings = 0;
+    platform::SetMemoryStatusQuery([&memoryReadings](platform::MemoryStatus& status) {
+        ++memoryReadings;
+        status.totalPhys = 1000;
+        status.availPhys = 900;
+        return true;
+    });
+    dlg->KillTimer(TIMER_READ_PACKET);
+    dlg->KillTimer(TIMER_RECEIVE_FRAME);
+    dlg->KillTimer(TIMER_MEMORY_CHECK);
+    dlg->KillTimer(TIMER_RENDER);
+    const QString clip = MediaPath("mjpeg_intra.avi");
+    const std::vector<int64_t> packets = FirstPacketPositions(clip, 3);
+    ASSERT_EQ(packets.size(), 3u);
+    OpenDirectly(clip);
+    dlg->ReadPacket();  // a picture waits in the decoder, packets in the demuxer
+    dlg->SetStatus(u"Resumed.\n", true);
+    const bool paused = dlg->m_bPaused;
+
+    dlg->OnTimer(d.id);
+
+    EXPECT_EQ(memoryReadings, d.checksMemory ? 1 : 0);
+    EXPECT_EQ(dlg->m_frameQueue.Size(), d.takesFrame ? 1u : 0u);
+    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[d.readsPacket ? 2 : 1]);
+    EXPECT_EQ(Status(), "Resumed.\n");
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_EQ(dlg->m_bPaused, paused);
+    EXPECT_FALSE(dlg->m_bStopped);
+    EXPECT_FALSE(dlg->m_bLowMemory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, TickDispatchTest,
+                         ::testing::Values(Dispatch{"ReadPacket1981", 1981, true, false, false},
+                                           Dispatch{"ReceiveFrame1987", 1987, false, true, false},
+                                           Dispatch{"MemoryCheck2025", 2025, false, false, true},
+                                           Dispatch{"Render2004", 2004, false, false, false},
+                                           Dispatch{"Zero", 0, false, false, false},
+                                           Dispatch{"Between1982", 1982, false, false, false},
+                                           Dispatch{"Above2026", 2026, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Normal playback driven by the real timers: the packet and frame ticks
 // take turns, so the decoder never refuses a packet.

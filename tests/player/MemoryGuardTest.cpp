@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Readings, MemoryGuardTest,
                                            Reading{"AboveTruncatedThreshold", true, 1999, 191, true, false, nullptr},
                                            Reading{"ZeroTotalKeepsTheFlag", true, 0, 0, true, true, kZero},
                                            Reading{"ZeroTotalKeepsAClearFlag", true, 0, 0, false, false, kZero},
-                                           Reading{"FailedQueryKeepsTheFlag", false, 0, 0, true, true, kFailed},
+                                           // A failed reading keeps the flag whatever figures it left behind:
+                                           // plenty here would clear a set flag, nothing would set a clear one.
+                                           Reading{"FailedQueryKeepsTheFlag", false, 1000, 900, true, true, kFailed},
                                            Reading{"FailedQueryKeepsAClearFlag", false, 1000, 0, false, false, kFailed},
                                            Reading{"HugeTotalsDoNotOverflow", true, UINT64_MAX, UINT64_MAX / 100 * 10,
                                                    false, true, kLow}),

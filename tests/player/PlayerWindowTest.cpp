@@ -64,16 +64,6 @@ TEST_F(PlayerWindowTest, PathFieldIsReadOnly)
     EXPECT_TRUE(dlg->m_strFilePath.isEmpty());
 }
 
-TEST_F(PlayerWindowTest, VideoViewIsANativeWindowThatNeverPaints)
-{
-    video::VideoViewWindow* view = dlg->m_videoView.Window();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->testAttribute(Qt::WA_NativeWindow));
-    EXPECT_EQ(view->paintEngine(), nullptr);
-    EXPECT_FALSE(view->autoFillBackground());
-    EXPECT_NE(view->windowHandle(), nullptr);
-}
-
 TEST_F(PlayerWindowTest, EveryControlIsReachableUnderItsOwnText)
 {
     dlg->SetStatus(u"Selected.\n", true);

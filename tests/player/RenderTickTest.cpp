@@ -145,12 +145,15 @@ TEST_F(RenderTickTest, ShowsQueuedFramesInQueueOrderThenRestsOnAnEmptyQueue)
         EXPECT_EQ(PixelAt(presents->Images()[0], Width() / 2, Height() / 2), kLight);
         EXPECT_EQ(PixelAt(presents->Images()[1], Width() / 2, Height() / 2), kBlue);
 
-        // Nothing waits: no present, and the status line keeps its text.
+        // Nothing waits: no present, and the status line keeps its text and
+        // result (one that no drawn frame would leave).
+        dialog.SetStatus(u"Resumed.\n", false);
         dialog.ClearStatusTexts();
         dialog.RenderFrame();
         EXPECT_EQ(presents->Images().size(), 2u);
         EXPECT_TRUE(StatusTexts().isEmpty());
-        EXPECT_EQ(Status(), QStringLiteral("Playing.\n"));
+        EXPECT_EQ(Status(), QStringLiteral("Resumed.\n"));
+        EXPECT_FALSE(dialog.GetLastResult());
     });
 }
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <optional>
 
 #include "player/TimerIds.h"
+#include "tests/support/LibraryFailures.h"
 #include "tests/support/PlayerFixture.h"
 
 using testsupport::MediaPath;
@@ -49,6 +51,15 @@ TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
     EXPECT_EQ(Status(), "Resumed.\n");
     EXPECT_EQ(Buttons(), kPlayingRow);
 
+    // Stop while playing, and Stop while paused: the pause flag stays as it was.
+    Click(dlg->m_btnStop);
+    EXPECT_EQ(Status(), "Stoped.\n");
+    EXPECT_EQ(Buttons(), kStoppedRow);
+    EXPECT_FALSE(dlg->m_bPaused) << "Stop while playing set the pause flag";
+    EXPECT_TRUE(dlg->m_bStopped);
+    testsupport::AnswerNextFileChooser(clip);
+    Click(dlg->m_btnOpen);
+    Click(dlg->m_btnPlay);
     Click(dlg->m_btnPause);
     Click(dlg->m_btnStop);
     EXPECT_EQ(Status(), "Stoped.\n");
@@ -66,6 +77,24 @@ TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
     EXPECT_EQ(Status(), "Opened.\n");
     EXPECT_FALSE(dlg->m_bPaused);
     EXPECT_FALSE(dlg->m_bStopped);
+}
+
+// Choosing a file marks the player paused and stopped whatever it was
+// before (here playing, with both flags clear).
+TEST_F(TransportTest, ChoosingAFileSetsBothFlagsFromAnyState)
+{
+    OpenDirectly(MediaPath("h264_bframes.mp4"));
+    ASSERT_FALSE(dlg->m_bPaused);
+    ASSERT_FALSE(dlg->m_bStopped);
+    const QString other = MediaPath("vp9.webm");
+    testsupport::AnswerNextFileChooser(other);
+    dlg->SelectFile();
+    EXPECT_EQ(Status(), "Selected.\n");
+    EXPECT_TRUE(dlg->GetLastResult());
+    EXPECT_TRUE(dlg->m_bPaused);
+    EXPECT_TRUE(dlg->m_bStopped);
+    EXPECT_EQ(dlg->m_strFilePath, other);
+    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), other);
 }
 
 TEST_F(TransportTest, CancelledChooserChangesNothingButTheResult)
@@ -117,10 +146,16 @@ TEST_F(TransportTest, TheChooserIsModalToThePlayerAndTicksGoOnWithTheStateLockHe
     EXPECT_TRUE(dlg->isEnabled());
 }
 
+// Every way opening can fail: the files that make a step fail, and, for
+// the steps that fail only when memory runs out, that failure made on
+// purpose (the file itself is good then). Each leaves both handles null,
+// Play and Exit offered, and a good file plays afterwards.
 struct PlayFailure {
-    const char* file;
+    const char* name;
+    const char* file;  // "" for an empty path
     const char16_t* message;
-    friend void PrintTo(const PlayFailure& f, std::ostream* os) { *os << (f.file[0] ? f.file : "(empty path)"); }
+    std::optional<testsupport::LibraryCall> outOfMemory;
+    friend void PrintTo(const PlayFailure& f, std::ostream* os) { *os << f.name; }
 };
 
 class PlayFailureTest : public TransportTest, public ::testing::WithParamInterface<PlayFailure> {};
@@ -141,33 +176,61 @@ TEST_P(PlayFailureTest, ReportsTheFailingStepAndKeepsPlayAndExitOffered)
     }
     const ButtonStates before = Buttons();
 
-    for (int attempt = 0; attempt < 2; ++attempt) {  // the retry behaves the same
-        Click(dlg->m_btnPlay);
-        EXPECT_EQ(Status(), QString::fromUtf16(failure.message));
-        EXPECT_FALSE(dlg->GetLastResult());
-        EXPECT_EQ(Buttons(), before);
-        EXPECT_EQ(dlg->m_pFormatContext, nullptr);
-        EXPECT_EQ(dlg->m_pCodecContext, nullptr);
-        EXPECT_FALSE(dlg->m_bStopped);
-        EXPECT_TRUE(dlg->m_bPaused);
+    {
+        std::optional<testsupport::LibraryFailure> outOfMemory;
+        if (failure.outOfMemory)
+            outOfMemory.emplace(*failure.outOfMemory);
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the retry behaves the same
+            Click(dlg->m_btnPlay);
+            EXPECT_EQ(Status(), QString::fromUtf16(failure.message));
+            EXPECT_FALSE(dlg->GetLastResult());
+            EXPECT_EQ(Buttons(), before);
+            EXPECT_EQ(dlg->m_pFormatContext, nullptr);
+            EXPECT_EQ(dlg->m_pCodecContext, nullptr);
+            EXPECT_FALSE(dlg->m_bStopped);
+            EXPECT_TRUE(dlg->m_bPaused);
+        }
+        if (outOfMemory) {
+            EXPECT_EQ(outOfMemory->Failed(), 2) << "the failure was not the one made on purpose";
+        }
     }
     // The pumps find nothing to work on.
     dlg->ReadPacket();
     dlg->ReceiveFrame();
     EXPECT_FALSE(dlg->m_bReadingPacket);
     EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+
+    // Nothing of the failed attempts stands in the way of a good file.
+    dlg->m_strFilePath = MediaPath("h264_bframes.mp4");
+    Click(dlg->m_btnPlay);
+    EXPECT_EQ(Status(), "Opened.\n");
+    EXPECT_EQ(Buttons(), kPlayingRow);
+    EXPECT_NE(dlg->m_pFormatContext, nullptr);
+    EXPECT_NE(dlg->m_pCodecContext, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PlayFailureTest,
-                         ::testing::Values(PlayFailure{"", u"Could not open the input file.\n"},
-                                           PlayFailure{"empty.mp4", u"Could not open the input file.\n"},
-                                           PlayFailure{"random.bin", u"Could not open the input file.\n"},
-                                           PlayFailure{"missing.mp4", u"Could not open the input file.\n"},
-                                           PlayFailure{"audio_only.ogg", u"Failed to find best stream.\n"}),
-                         [](const auto& info) {
-                             std::string name = info.param.file[0] ? info.param.file : "EmptyPath";
-                             return name.substr(0, name.find('.'));
-                         });
+using testsupport::LibraryCall;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PlayFailureTest,
+    ::testing::Values(
+        PlayFailure{"FormatContextOutOfMemory", "h264_bframes.mp4",
+                    u"Could not allocate memory for the input format context.\n", LibraryCall::FormatContextAlloc},
+        PlayFailure{"EmptyPath", "", u"Could not open the input file.\n", {}},
+        PlayFailure{"EmptyFile", "empty.mp4", u"Could not open the input file.\n", {}},
+        PlayFailure{"RandomBytes", "random.bin", u"Could not open the input file.\n", {}},
+        PlayFailure{"MissingFile", "missing.mp4", u"Could not open the input file.\n", {}},
+        PlayFailure{"StreamInfoOutOfMemory", "h264_bframes.mp4", u"Unable to find stream info.\n",
+                    LibraryCall::FindStreamInfo},
+        PlayFailure{"AudioOnly", "audio_only.ogg", u"Failed to find best stream.\n", {}},
+        PlayFailure{"VideoWithoutDecoder", "unknown_codec.avi", u"Failed to find best stream.\n", {}},
+        PlayFailure{"DecoderOutOfMemory", "h264_bframes.mp4", u"Failed to allocate decoder.\n",
+                    LibraryCall::DecoderContextAlloc},
+        PlayFailure{"ParametersOutOfMemory", "h264_bframes.mp4",
+                    u"Can not copy input video codec parameters to video decoder context.\n",
+                    LibraryCall::CopyParameters},
+        PlayFailure{"DecoderRefusesToOpen", "rawvideo_bad_depth.avi", u"Failed to open codec.\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, ExitStopsThenEndsTheDialogWithOk)
 {

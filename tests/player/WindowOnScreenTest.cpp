@@ -86,7 +86,8 @@ TEST(CloseRequest, DuringPlaybackReleasesEverythingAndEndsWithCancel)
         ASSERT_TRUE(WaitUntil([&]() { return dialog.m_frameQueue.Size() >= 4; }));
         ASSERT_NE(dialog.m_pCodecContext, nullptr);
         ASSERT_NE(dialog.m_pFormatContext, nullptr);
-        dialog.SetStatus(u"Playing.\n", true);
+        // A report no teardown step would make, with a result none would leave.
+        dialog.SetStatus(u"Resumed.\n", false);
         dialog.ClearStatusTexts();
 
         dialog.close();  // the window's close request
@@ -98,12 +99,21 @@ TEST(CloseRequest, DuringPlaybackReleasesEverythingAndEndsWithCancel)
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(dialog.m_pDirectSound, nullptr);
         EXPECT_TRUE(dialog.StatusTexts().isEmpty()) << "the teardown reports nothing";
-        EXPECT_TRUE(dialog.GetLastResult());
+        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Resumed.\n"));
+        EXPECT_FALSE(dialog.GetLastResult());
         EXPECT_TRUE(dialog.IsEnded());
         EXPECT_EQ(dialog.ModalResult(), platform::IDCANCEL);
+        EXPECT_FALSE(dialog.m_bStopped) << "the teardown changes no flag";
+        EXPECT_TRUE(dialog.m_bPaused);
 
-        // Running the teardown again releases nothing more.
+        // Its second run (a close request runs it twice) finds nothing to
+        // release and changes nothing.
         dialog.OnCancel();
-        EXPECT_EQ(dialog.m_pCodecContext, nullptr);
+        EXPECT_EQ(dialog.m_pDirectSound, nullptr);
+        for (const void* field : SurfaceFields(dialog))
+            EXPECT_EQ(field, nullptr);
+        EXPECT_TRUE(dialog.StatusTexts().isEmpty());
+        EXPECT_FALSE(dialog.GetLastResult());
+        EXPECT_EQ(dialog.ModalResult(), platform::IDCANCEL);
     });
 }

@@ -35,6 +35,17 @@ RgbaPicture TwoColourPicture(video::TextureDesc size, Rgb left, Rgb right)
     return picture;
 }
 
+// The screen shows left in the view's left half and right in its right half.
+bool ShowsTwoColours(const CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
+{
+    const QImage shown = GrabViewFromScreen(dialog);
+    for (const int y : {10, shown.height() / 2, shown.height() - 10}) {
+        if (PixelAt(shown, 10, y) != left || PixelAt(shown, shown.width() - 10, y) != right)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
@@ -60,6 +71,26 @@ TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
     });
 }
 
+namespace {
+
+// Presents a picture whose left half is left and right half right, and
+// waits until the screen shows it in the view; false when it never does.
+bool PresentTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
+{
+    video::Texture2D* texture =
+        video::CreatePictureTexture(dialog.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
+    if (!texture)
+        return false;
+    video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0);
+    dialog.m_pDeviceContext->CopyResource(backBuffer, texture);
+    dialog.m_pSwapChain->Present(1, 0);
+    backBuffer->Release();
+    texture->Release();
+    return WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); });
+}
+
+}  // namespace
+
 TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 {
     CTavrixVideoPlayerDlg dialog;
@@ -67,21 +98,7 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
         ASSERT_NE(dialog.m_pSwapChain, nullptr);
         const Rgb left{200, 30, 30};
         const Rgb right{30, 30, 200};
-        video::Texture2D* texture =
-            video::CreatePictureTexture(dialog.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
-        ASSERT_NE(texture, nullptr);
-        video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0);
-        dialog.m_pDeviceContext->CopyResource(backBuffer, texture);
-        dialog.m_pSwapChain->Present(1, 0);
-        backBuffer->Release();
-        texture->Release();
-
-        const auto showsPicture = [&]() {
-            const QImage shown = GrabViewFromScreen(dialog);
-            return PixelAt(shown, 10, shown.height() / 2) == left &&
-                   PixelAt(shown, shown.width() - 10, shown.height() / 2) == right;
-        };
-        ASSERT_TRUE(WaitUntil(showsPicture));
+        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
 
         // Another window over the view, then away again: the view's window
         // is exposed and must show the same picture without a new frame.
@@ -92,7 +109,30 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
         cover.show();
         ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
         cover.hide();
-        EXPECT_TRUE(WaitUntil(showsPicture));
+        EXPECT_TRUE(WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); }));
+    });
+}
+
+// Whatever makes Qt paint the view or the window around it, the view draws
+// nothing of its own (no background, no frame): the presented picture stays.
+TEST(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        const Rgb left{30, 200, 30};
+        const Rgb right{200, 200, 30};
+        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
+
+        QWidget* view = dialog.m_videoView.Widget();
+        view->update();
+        view->repaint();
+        dialog.update();
+        dialog.repaint();
+        view->setEnabled(false);
+        view->setEnabled(true);
+        testsupport::Pump(std::chrono::milliseconds(300));
+        EXPECT_TRUE(ShowsTwoColours(dialog, left, right)) << "the view painted over its picture";
     });
 }
 
