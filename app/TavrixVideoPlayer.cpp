@@ -14,7 +14,7 @@ bool CTavrixVideoPlayerApp::InitInstance()
 
     // The automation layer needs the session bus before anything else.
     if (!AfxOleInit()) {
-        AfxMessageBox(QString::fromUtf16(kOleInitFailed));
+        AfxMessageBox(QString::fromUtf16(res::kOleInitFailed));
         return false;
     }
 

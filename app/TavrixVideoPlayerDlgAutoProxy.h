@@ -8,7 +8,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "player/TavrixVideoPlayerDlg.h"
 
-class CTavrixVideoPlayerDlgAutoProxy : public automation::AutomationObject {
+class CTavrixVideoPlayerDlgAutoProxy : public platform::automation::AutomationObject {
     Q_OBJECT
 
 public:

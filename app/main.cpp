@@ -3,4 +3,4 @@
 
 CTavrixVideoPlayerApp theApp;
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) { return platform::RunApplication(argc, argv); }

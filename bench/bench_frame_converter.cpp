@@ -28,6 +28,8 @@ extern "C" {
 
 namespace {
 
+using namespace video::convert;
+
 struct Job {
     uint32_t sourceWidth;
     uint32_t sourceHeight;
@@ -76,8 +78,8 @@ struct Fixture {
                            y.data(),        static_cast<int>(job.sourceWidth),
                            u.data(),        static_cast<int>(chromaWidth),
                            v.data(),        static_cast<int>(chromaWidth)};
-        const video::converter::SamplingPlan plan =
-            video::converter::BuildSamplingPlan(job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
+        const video::convert::SamplingPlan plan =
+            video::convert::BuildSamplingPlan(job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
         marginRows = plan.marginRows;
         marginColumns = plan.marginColumns;
         fittedWidth = plan.fittedWidth;
@@ -116,7 +118,7 @@ void Ours(benchmark::State& state, const Job& job)
         state.SkipWithError("the converter's picture differs from the reference");
         return;
     }
-    state.SetLabel(video::converter::ConverterPathName(video::converter::FastestConverterPath()));
+    state.SetLabel(video::convert::ConverterPathName(video::convert::FastestConverterPath()));
     for (auto _ : state) {
         auto picture = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
         benchmark::DoNotOptimize(picture->pixels.get());
@@ -125,11 +127,11 @@ void Ours(benchmark::State& state, const Job& job)
 }
 
 // Each path the CPU has, for comparing the instruction sets.
-void OursWith(benchmark::State& state, const Job& job, video::converter::ConverterPath path)
+void OursWith(benchmark::State& state, const Job& job, video::convert::ConverterPath path)
 {
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
-        auto picture = video::converter::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight);
+        auto picture = video::convert::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight);
         benchmark::DoNotOptimize(picture->pixels.get());
     }
     state.SetItemsProcessed(state.iterations());
@@ -244,10 +246,10 @@ int main(int argc, char** argv)
         for (const auto& [peer, run] : peers) {
             benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)->Unit(benchmark::kMicrosecond);
         }
-        for (const video::converter::ConverterPath path : video::converter::kAllConverterPaths) {
-            if (!video::converter::ConverterPathAvailable(path))
+        for (const video::convert::ConverterPath path : video::convert::kAllConverterPaths) {
+            if (!video::convert::ConverterPathAvailable(path))
                 continue;
-            const std::string name = job.Name() + "/path_" + video::converter::ConverterPathName(path);
+            const std::string name = job.Name() + "/path_" + video::convert::ConverterPathName(path);
             benchmark::RegisterBenchmark(name.c_str(), OursWith, job, path)->Unit(benchmark::kMicrosecond);
         }
     }

@@ -20,6 +20,7 @@ extern "C" {
 #include "platform/MemoryStatus.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/PlainDecoder.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/StatusRecordingPlayer.h"
 
 namespace {
@@ -74,28 +75,29 @@ void BM_PlainDecodeLoopRecyclingFrames(benchmark::State& state) { PlainDecodeLoo
 void BM_PlayerPumps(benchmark::State& state)
 {
     platform::SetMemoryStatusQuery([](platform::MemoryStatus& status) {
-        status.totalPhys = 64ull << 30;
-        status.availPhys = 32ull << 30;
+        status.totalBytes = 64ull << 30;
+        status.availableBytes = 32ull << 30;
         return true;
     });
     testsupport::StatusRecordingPlayer dlg;
+    const testsupport::PlayerProbe record(dlg);
     dlg.Create();
     int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        dlg.m_strFilePath = QString::fromStdString(Clip());
+        record.m_strFilePath = QString::fromStdString(Clip());
         QElapsedTimer clock;
         clock.start();
         dlg.Play();
-        dlg.m_bPaused = true;  // keep every frame in the queue
+        record.m_bPaused = true;  // keep every frame in the queue
         // Let the timers run until no frame has come for half a second.
         uint64_t last = 0;
         qint64 lastChange = clock.elapsed();
         QEventLoop loop;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (dlg.m_frameQueue.Size() != last) {
-                last = dlg.m_frameQueue.Size();
+            if (record.m_frameQueue.Size() != last) {
+                last = record.m_frameQueue.Size();
                 lastChange = clock.elapsed();
             } else if (clock.elapsed() - lastChange > 500) {
                 loop.quit();

@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+namespace media {
+
 void FrameQueue::PushBack(AVFrame* frame) { m_frames.push_back(frame); }
 
 void FrameQueue::PopFront()
@@ -19,3 +21,5 @@ void FrameQueue::Clear()
         av_frame_free(&frame);
     m_frames.clear();
 }
+
+}  // namespace media

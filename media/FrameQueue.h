@@ -7,6 +7,8 @@
 
 struct AVFrame;
 
+namespace media {
+
 class FrameQueue {
 public:
     FrameQueue() = default;
@@ -27,3 +29,5 @@ public:
 private:
     std::list<AVFrame*> m_frames;  // keeps its own element count
 };
+
+}  // namespace media

@@ -8,11 +8,11 @@ namespace media {
 MemoryCheck CheckMemoryStatus()
 {
     platform::MemoryStatus status;
-    if (!platform::GlobalMemoryStatus(status))
+    if (!platform::QueryMemoryStatus(status))
         return {false, false, u"Failed to retrieve memory status.\n"};
-    if (status.totalPhys == 0)
+    if (status.totalBytes == 0)
         return {false, false, u"Failed to retrieve memory status: installed zero bytes of memory.\n"};
-    if (!IsMemoryLow(status.totalPhys, status.availPhys))
+    if (!IsMemoryLow(status.totalBytes, status.availableBytes))
         return {true, false, kNoReport};
     return {true, true, u"Available less than 10 % of total memory - processing (decoding) will be stopped.\n"};
 }

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+namespace media {
+
 constexpr uint64_t LowMemoryThreshold(uint64_t totalBytes) { return totalBytes / 100 * 10; }
 
 constexpr bool IsMemoryLow(uint64_t totalBytes, uint64_t availableBytes)
 {
     return availableBytes <= LowMemoryThreshold(totalBytes);
 }
+
+}  // namespace media

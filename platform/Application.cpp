@@ -18,8 +18,8 @@ CWinApp::~CWinApp()
 
 bool CWinApp::InitInstance()
 {
-    m_pszAppName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QCoreApplication::setApplicationName(m_pszAppName);
+    m_name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QCoreApplication::setApplicationName(m_name);
     return true;
 }
 
@@ -31,7 +31,14 @@ void CWinApp::SetRegistryKey(const QString& key) { QCoreApplication::setOrganiza
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& commandLineInfo) const
 {
-    commandLineInfo = ::ParseCommandLine(m_lpCmdLine);
+    commandLineInfo = platform::ParseCommandLine(m_arguments);
+}
+
+int CWinApp::Start()
+{
+    if (InitInstance())
+        Run();
+    return ExitInstance();
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -39,11 +46,13 @@ CWinApp* AfxGetApp() { return g_pApp; }
 void AfxMessageBox(const QString& text)
 {
     const CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, app ? app->m_pszAppName : QString(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, app ? app->ApplicationName() : QString(), text, QMessageBox::Ok);
     box.exec();
 }
 
-int AfxWinMain(int argc, char** argv)
+namespace platform {
+
+int RunApplication(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // Only the end of the modal run or an automation client ends the program.
@@ -52,8 +61,8 @@ int AfxWinMain(int argc, char** argv)
     if (!app)
         return 1;
     // Qt has taken its own options out of argv by now.
-    app->m_lpCmdLine.assign(argv + 1, argv + argc);
-    if (app->InitInstance())
-        app->Run();
-    return app->ExitInstance();
+    app->SetArguments({argv + 1, argv + argc});
+    return app->Start();
 }
+
+}  // namespace platform

@@ -1,6 +1,13 @@
-// The framework side of the application object: the application's name,
-// the command line, the main window, and the start-up sequence that runs
-// InitInstance and ExitInstance around the Qt application.
+// The application object and the start-up around it, over Qt's
+// QApplication.
+//
+//   name here          what it is
+//   CWinApp            the application object: its name, its arguments, the main window, and the
+//                      start-up (InitInstance, then the modal run, then ExitInstance)
+//   AfxGetApp          the one application object
+//   AfxMessageBox      a modal warning box with an OK button (QMessageBox)
+//   SetRegistryKey     the organisation Qt keeps settings under (the player keeps none)
+//   ParseCommandLine   the start-up switches (CommandLineInfo.h)
 #pragma once
 
 #include <QString>
@@ -25,8 +32,7 @@ public:
     virtual bool InitInstance();
     // The program's exit status: 0, the framework sets none of its own.
     virtual int ExitInstance();
-    // Runs the application's own event loop; only reached when InitInstance
-    // returned true.
+    // Runs Qt's event loop; only reached when InitInstance returned true.
     virtual int Run();
 
     // The organisation the application's settings would be kept under. The
@@ -34,9 +40,21 @@ public:
     void SetRegistryKey(const QString& key);
     void ParseCommandLine(CCommandLineInfo& commandLineInfo) const;
 
-    QString m_pszAppName;
-    std::vector<std::string> m_lpCmdLine;  // the arguments after the program's name
+    // The name InitInstance gave the application.
+    QString ApplicationName() const { return m_name; }
+    // The arguments after the program's name.
+    const std::vector<std::string>& Arguments() const { return m_arguments; }
+    void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+    // Runs the start-up: InitInstance, Run if it returned true, and
+    // ExitInstance, whose answer it returns.
+    int Start();
+
     platform::Dialog* m_pMainWnd = nullptr;
+
+private:
+    QString m_name;
+    std::vector<std::string> m_arguments;
 };
 
 // The one application object, or null.
@@ -45,7 +63,11 @@ CWinApp* AfxGetApp();
 // A warning box with an OK button, captioned with the application's name.
 void AfxMessageBox(const QString& text);
 
-// The program's start-up: builds the Qt application, hands the arguments to
-// the application object, runs InitInstance (and Run if it returned true)
-// and returns ExitInstance's result.
-int AfxWinMain(int argc, char** argv);
+namespace platform {
+
+// Makes the Qt application (which takes Qt's own options out of the
+// arguments), hands the one application object the remaining arguments and
+// runs its start-up; returns the program's exit status.
+int RunApplication(int argc, char** argv);
+
+}  // namespace platform

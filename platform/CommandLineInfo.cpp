@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+namespace platform {
 namespace {
 
 struct SwitchEntry {
@@ -59,3 +60,5 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
         info.m_nShellCommand = ShellCommand::FileOpen;
     return info;
 }
+
+}  // namespace platform

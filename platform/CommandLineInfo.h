@@ -22,9 +22,13 @@ struct CCommandLineInfo {
     std::string m_strFileName;  // the first parameter; never opened
 };
 
+namespace platform {
+
 // Reads the arguments after the program's name in turn. An argument that
 // begins with '/' or '-' is a switch, matched without that character and
 // case-insensitively; a later shell command overrides an earlier one and
 // the embedded and automated flags only ever turn on. Anything else is a
 // normal start.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace platform

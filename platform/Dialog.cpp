@@ -32,12 +32,12 @@ QFont DialogFont(const DialogTemplate& dialogTemplate)
 
 // How long the dialog gathers the expose events of one uncovering before it
 // paints: the window and its native child windows hear of it separately, a
-// few milliseconds apart, and paint once, as the window system paints a
+// few milliseconds apart, and paint once, as Win32 paints a
 // window only when no other message waits.
 constexpr int kExposureGatheringMs = 20;
 
 // Assistive technologies meet the top-level window as a dialog named by its
-// caption, as the window system presents a dialog box.
+// caption, as Win32 presents a dialog box.
 QAccessibleInterface* DialogAccessible(const QString&, QObject* object)
 {
     auto* dialog = qobject_cast<Dialog*>(object);

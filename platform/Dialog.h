@@ -58,7 +58,7 @@ public:
     void KillTimer(unsigned id);
 
 protected:
-    // Message handlers; the base versions do the window system's default.
+    // Message handlers; the base versions do what a Win32 dialog box does by default.
     virtual bool OnInitDialog();      // runs DoDataExchange; true gives focus to the first tab stop
     virtual void DoDataExchange() {}  // binds control objects to their widgets
     virtual void OnOK() { EndDialog(IDOK); }

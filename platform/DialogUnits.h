@@ -23,7 +23,7 @@ struct PixelRect {
 // Average letter width from the total advance of "A..Za..z", rounded to nearest.
 int AverageLetterWidth(int widthOf52Letters);
 
-// Pixels of a dialog-unit rectangle, rounded to nearest like the window system does.
+// Pixels of a dialog-unit rectangle, rounded to nearest as Win32's MapDialogRect does.
 PixelRect DialogUnitsToPixels(const DialogRect& rect, const DialogBaseUnits& units);
 
 }  // namespace platform

@@ -56,7 +56,8 @@ bool ReadKiloBytes(std::string_view text, std::string_view key, uint64_t& bytes)
 bool ParseMemInfo(std::string_view text, MemoryStatus& status)
 {
     MemoryStatus parsed;
-    if (!ReadKiloBytes(text, "MemTotal", parsed.totalPhys) || !ReadKiloBytes(text, "MemAvailable", parsed.availPhys))
+    if (!ReadKiloBytes(text, "MemTotal", parsed.totalBytes) ||
+        !ReadKiloBytes(text, "MemAvailable", parsed.availableBytes))
         return false;
     status = parsed;
     return true;
@@ -69,8 +70,8 @@ bool QueryMemoryStatusBelow(const std::string& root, MemoryStatus& status)
     if (ReadTextFile(root + "/proc/meminfo", text) != FileRead::Read || !ParseMemInfo(text, machine))
         return false;
     if (const std::optional<CgroupMemoryLimit> group = ReadCgroupMemoryLimit(root)) {
-        machine.totalPhys = std::min(machine.totalPhys, group->limit);
-        machine.availPhys = std::min(machine.availPhys, group->available);
+        machine.totalBytes = std::min(machine.totalBytes, group->limit);
+        machine.availableBytes = std::min(machine.availableBytes, group->available);
     }
     status = machine;
     return true;
@@ -78,7 +79,7 @@ bool QueryMemoryStatusBelow(const std::string& root, MemoryStatus& status)
 
 bool QuerySystemMemoryStatus(MemoryStatus& status) { return QueryMemoryStatusBelow("", status); }
 
-bool GlobalMemoryStatus(MemoryStatus& status)
+bool QueryMemoryStatus(MemoryStatus& status)
 {
     const MemoryStatusQuery& query = CurrentQuery();
     return query ? query(status) : QuerySystemMemoryStatus(status);

@@ -11,8 +11,8 @@
 namespace platform {
 
 struct MemoryStatus {
-    uint64_t totalPhys = 0;  // physical memory the process may have, bytes
-    uint64_t availPhys = 0;  // of which still available, bytes
+    uint64_t totalBytes = 0;      // physical memory the process may have, bytes
+    uint64_t availableBytes = 0;  // of which still available, bytes
 };
 
 // Fills status and returns true; returns false when the reading failed.
@@ -32,7 +32,7 @@ bool QueryMemoryStatusBelow(const std::string& root, MemoryStatus& status);
 bool QuerySystemMemoryStatus(MemoryStatus& status);
 
 // The query the player uses; the system's unless replaced.
-bool GlobalMemoryStatus(MemoryStatus& status);
+bool QueryMemoryStatus(MemoryStatus& status);
 
 // Replaces the query (an empty function restores the system's).
 void SetMemoryStatusQuery(MemoryStatusQuery query);

@@ -3,6 +3,9 @@
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Resource.h"
 
+using player::ButtonRow;
+using player::ButtonStates;
+
 void CTavrixVideoPlayerDlg::SetButtons(ButtonRow row)
 {
     const ButtonStates states = ButtonStatesAfter(row);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace player {
+
 enum class ButtonRow { InitDialog, SelectFile, Play, Pause, Resume, Stop, Exit };
 
 // Open, Play, Pause, Resume, Stop, Exit, in that order.
@@ -22,3 +24,5 @@ constexpr ButtonStates ButtonStatesAfter(ButtonRow row)
     }
     return {};
 }
+
+}  // namespace player

@@ -2,6 +2,8 @@
 // with signed division truncating toward zero.
 #pragma once
 
+namespace player {
+
 struct IconOrigin {
     int x;
     int y;
@@ -12,5 +14,7 @@ constexpr IconOrigin CentredIconOrigin(int clientWidth, int clientHeight, int ic
     return {(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
 }
 
-// The window system's standard icon size (its large-icon metric).
+// The standard size of a window's icon (the large-icon size of a dialog box).
 inline constexpr int kStandardIconSize = 32;
+
+}  // namespace player

@@ -1,7 +1,20 @@
 // The render tick: shows the oldest queued frame in the video view and drops
 // it. One frame per call, whatever the stream's rate says.
+#include "player/PictureTexture.h"
 #include "player/TavrixVideoPlayerDlg.h"
-#include "video/FrameDrawing.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+// Frames of 9-bit big-endian grey are presented as the clear colour, with no
+// failure reported. The format is named, not numbered: its number in
+// libavutil 58, 172, means another format in this FFmpeg's libavutil 57.
+constexpr AVPixelFormat kSkippedPixelFormat = AV_PIX_FMT_GRAY9BE;
+
+}  // namespace
 
 void CTavrixVideoPlayerDlg::RenderFrame()
 {
@@ -12,18 +25,48 @@ void CTavrixVideoPlayerDlg::RenderFrame()
     if (!m_pDevice || !m_pDeviceContext || !m_pSwapChain || m_frameQueue.Size() == 0)
         return;
 
-    const video::DrawOutcome outcome =
-        video::DrawFrame(*m_frameQueue.Front(), {*m_pDevice, *m_pDeviceContext, *m_pSwapChain, m_pRenderTargetView});
-    // "Playing." follows every presented frame, even one that showed only the
-    // clear colour because it was in the skipped format or no longer fitted
-    // the back buffer. A frame that could not be drawn leaves its failure
-    // standing instead. Without a present nothing is reported, yet the frame
-    // still leaves the queue.
-    switch (outcome) {
-    case video::DrawOutcome::Drawn: SetStatus(u"Playing.\n", true); break;
-    case video::DrawOutcome::Undrawable: SetStatus(u"Failed to create texture.\n", false); break;
-    case video::DrawOutcome::NotPresented: break;
+    if (m_pRenderTargetView)
+        m_pDeviceContext->ClearRenderTargetView(m_pRenderTargetView, player::kClearColour);
+    const AVFrame& frame = *m_frameQueue.Front();
+    if (player::BackBuffer* backBuffer = m_pSwapChain->GetBuffer(0)) {
+        if (player::RenderTargetView* view = m_pDevice->CreateRenderTargetView(backBuffer)) {
+            player::SafeRelease(m_pRenderTargetView);
+            m_pRenderTargetView = view;
+            // "Playing." follows every presented frame, even one that showed
+            // only the clear colour because it was in the skipped format or
+            // no longer fitted the back buffer. A frame that could not be
+            // drawn leaves its failure standing instead.
+            if (DrawIntoBackBuffer(*backBuffer, frame))
+                SetStatus(u"Playing.\n", true);
+            else
+                SetStatus(u"Failed to create texture.\n", false);
+            m_pSwapChain->Present();
+        }
+        backBuffer->Release();
     }
+    // Without a present nothing is reported, yet the frame still leaves.
     m_frameQueue.PopFront();
     // The frame lock goes first, then the state lock, as they were taken.
+}
+
+bool CTavrixVideoPlayerDlg::DrawIntoBackBuffer(player::BackBuffer& backBuffer, const AVFrame& frame)
+{
+    if (frame.format == kSkippedPixelFormat)
+        return true;
+    // Full-range 4:2:0 has the same planes; the converter makes no range
+    // adjustment for either.
+    const bool yuv420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
+    if (!yuv420 || !frame.data[0] || !frame.data[1] || !frame.data[2])
+        return false;
+
+    const video::PixelSize target = backBuffer.GetDesc();
+    const video::convert::YuvSource source =
+        video::convert::DecodedFrameSource(frame.width, frame.height, frame.data, frame.linesize);
+    player::Texture2D* texture = player::ConvertFrame(m_pDevice, source, target.width, target.height);
+    if (!texture)
+        return false;
+    if (texture->GetDesc() == target)
+        m_pDeviceContext->CopyResource(&backBuffer, texture);
+    texture->Release();
+    return true;
 }

@@ -7,7 +7,7 @@
 #include "res/PlayerDialogTemplate.h"
 #include "res/Resource.h"
 
-CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg() : platform::Dialog(PlayerDialogTemplate())
+CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg() : platform::Dialog(res::PlayerDialogTemplate())
 {
     m_hIcon = QIcon(QStringLiteral(":/res/tavrix-video-player.png"));
 }
@@ -20,6 +20,12 @@ CTavrixVideoPlayerDlg::~CTavrixVideoPlayerDlg()
 }
 
 bool CTavrixVideoPlayerDlg::GetLastResult() { return m_bLastResult; }
+
+void CTavrixVideoPlayerDlg::DetachAutoProxy(CTavrixVideoPlayerDlgAutoProxy* proxy)
+{
+    if (m_pAutoProxy == proxy)
+        m_pAutoProxy = nullptr;
+}
 
 void CTavrixVideoPlayerDlg::SetStatus(const char16_t* text, bool result)
 {
@@ -56,13 +62,13 @@ bool CTavrixVideoPlayerDlg::OnInitDialog()
 
     {
         platform::SingleLock stateLock(m_stateLock);
-        SetButtons(ButtonRow::InitDialog);
+        SetButtons(player::ButtonRow::InitDialog);
         CreateVideoOutput();
         OpenAudioDevice();
-        SetTimer(TIMER_RENDER, kRenderPeriodMs);
-        SetTimer(TIMER_READ_PACKET, kReadPacketPeriodMs);
-        SetTimer(TIMER_RECEIVE_FRAME, kReceiveFramePeriodMs);
-        SetTimer(TIMER_MEMORY_CHECK, kMemoryCheckPeriodMs);
+        SetTimer(TIMER_RENDER, player::kRenderPeriodMs);
+        SetTimer(TIMER_READ_PACKET, player::kReadPacketPeriodMs);
+        SetTimer(TIMER_RECEIVE_FRAME, player::kReceiveFramePeriodMs);
+        SetTimer(TIMER_MEMORY_CHECK, player::kMemoryCheckPeriodMs);
     }
     return true;
 }
@@ -72,8 +78,9 @@ void CTavrixVideoPlayerDlg::OnPaint()
     if (IsIconic()) {
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
-        const IconOrigin origin = CentredIconOrigin(width(), height(), kStandardIconSize, kStandardIconSize);
-        m_hIcon.paint(&painter, origin.x, origin.y, kStandardIconSize, kStandardIconSize);
+        const player::IconOrigin origin =
+            player::CentredIconOrigin(width(), height(), player::kStandardIconSize, player::kStandardIconSize);
+        m_hIcon.paint(&painter, origin.x, origin.y, player::kStandardIconSize, player::kStandardIconSize);
         return;
     }
     // The base painting is Qt's background fill, done before this handler.

@@ -5,31 +5,31 @@
 
 #include <QIcon>
 #include <QString>
+#include <memory>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
 #include "media/FrameQueue.h"
+#include "platform/AlsaPlaybackDevice.h"
 #include "platform/Control.h"
 #include "platform/CriticalSection.h"
 #include "platform/Dialog.h"
 #include "player/ButtonTable.h"
 #include "player/TavrixStatic.h"
+#include "player/VideoSurface.h"
 
 struct AVFormatContext;
 struct AVStream;
 struct AVCodecContext;
+struct AVFrame;
 
 class CTavrixVideoPlayerDlgAutoProxy;
 
-namespace video {
-class Device;
-class DeviceContext;
-class SwapChain;
-class RenderTargetView;
-class AudioDevice;
-}  // namespace video
+namespace testsupport {
+class PlayerProbe;
+}
 
 class CTavrixVideoPlayerDlg : public platform::Dialog {
     Q_OBJECT
@@ -68,6 +68,13 @@ public:
     // The decoder's pixel-format callback: planar 8-bit YUV 4:2:0 only.
     static AVPixelFormat SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats);
 
+    // The automation object attached to this window, or null. An object
+    // attaches when it is made and detaches when it goes; detaching one that
+    // is not the attached one changes nothing.
+    void AttachAutoProxy(CTavrixVideoPlayerDlgAutoProxy* proxy) { m_pAutoProxy = proxy; }
+    void DetachAutoProxy(CTavrixVideoPlayerDlgAutoProxy* proxy);
+    CTavrixVideoPlayerDlgAutoProxy* AutoProxy() const { return m_pAutoProxy; }
+
     // Button handlers.
     void OnBnClickedOpen();
     void OnBnClickedPlay();
@@ -77,7 +84,7 @@ public:
     void OnBnClickedExit();
 
     // Message handlers (public so that tests can drive a tick or a command
-    // exactly as the window system would).
+    // exactly as Qt's events would).
     bool OnInitDialog() override;
     void DoDataExchange() override;
     void OnOK() override;
@@ -91,22 +98,25 @@ public:
 protected:
     QWidget* CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent) override;
 
-public:
+private:
+    // Tests read and set the record through one probe.
+    friend class testsupport::PlayerProbe;
+
     // The record, in declaration order.
     CTavrixVideoPlayerDlgAutoProxy* m_pAutoProxy = nullptr;
     QIcon m_hIcon;
-    video::Device* m_pDevice = nullptr;
-    video::DeviceContext* m_pDeviceContext = nullptr;
-    video::SwapChain* m_pSwapChain = nullptr;
-    video::RenderTargetView* m_pRenderTargetView = nullptr;
-    video::AudioDevice* m_pDirectSound = nullptr;  // the ALSA playback device, opened and never written
+    player::Device* m_pDevice = nullptr;
+    player::DeviceContext* m_pDeviceContext = nullptr;
+    player::SwapChain* m_pSwapChain = nullptr;
+    player::RenderTargetView* m_pRenderTargetView = nullptr;
+    std::unique_ptr<platform::AlsaPlaybackDevice> m_pDirectSound;  // the audio device, opened and never written
     QString m_strFilePath;
     AVFormatContext* m_pFormatContext = nullptr;
     bool m_bLastResult = true;
     int m_nVideoStreamIndex = 0;
     AVStream* m_pVideoStream = nullptr;
     AVCodecContext* m_pCodecContext = nullptr;
-    FrameQueue m_frameQueue;
+    media::FrameQueue m_frameQueue;
     bool m_bReadingPacket = false;
     bool m_bPaused = true;
     bool m_bStopped = true;
@@ -123,12 +133,14 @@ public:
     platform::Button m_btnStop;
     platform::Button m_btnExit;
 
-private:
     // Releases audio device, video surface, queued frames and media, under
     // the frame lock; every step leaves its fields null, so it may repeat.
     void ReleasePlayback();
     // The teardown's last step: true when the window was only hidden.
     bool HideWhileAttached();
-    void SetButtons(ButtonRow row);
-    void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), ButtonRow row);
+    void SetButtons(player::ButtonRow row);
+    void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), player::ButtonRow row);
+    // The render tick's drawing: the frame into the back buffer. False when
+    // a frame that should be drawn could not be made into a texture.
+    bool DrawIntoBackBuffer(player::BackBuffer& backBuffer, const AVFrame& frame);
 };

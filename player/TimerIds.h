@@ -8,7 +8,11 @@ enum PlayerTimer : unsigned {
     TIMER_MEMORY_CHECK = 2025,
 };
 
+namespace player {
+
 inline constexpr unsigned kRenderPeriodMs = 50;
 inline constexpr unsigned kReadPacketPeriodMs = 1;
 inline constexpr unsigned kReceiveFramePeriodMs = 1;
 inline constexpr unsigned kMemoryCheckPeriodMs = 1000;
+
+}  // namespace player

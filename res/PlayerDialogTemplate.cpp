@@ -2,6 +2,7 @@
 
 #include "res/Resource.h"
 
+namespace res {
 namespace {
 
 using platform::ControlKind;
@@ -36,3 +37,5 @@ constexpr platform::DialogTemplate kPlayerDialog{
 }  // namespace
 
 const platform::DialogTemplate& PlayerDialogTemplate() { return kPlayerDialog; }
+
+}  // namespace res

@@ -3,4 +3,8 @@
 
 #include "platform/DialogTemplate.h"
 
+namespace res {
+
 const platform::DialogTemplate& PlayerDialogTemplate();
+
+}  // namespace res

@@ -3,6 +3,10 @@
 
 #include "res/Resource.h"
 
+namespace res {
+
 // IDP_OLE_INIT_FAILED: shown when the automation bus cannot be reached.
 inline constexpr char16_t kOleInitFailed[] =
     u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+
+}  // namespace res

@@ -2,7 +2,7 @@
 
 #include <QWindow>
 
-#include "video/GlSurface.h"
+#include "video/GlOutput.h"
 
 namespace video {
 
@@ -10,11 +10,11 @@ VideoViewWindow::VideoViewWindow(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_PaintOnScreen);
-    // The video surface binds an OpenGL context to this window: its native
+    // The output binds an OpenGL context to this window: its native
     // window must be made for OpenGL from the start.
     if (QWindow* window = windowHandle()) {
         window->setSurfaceType(QSurface::OpenGLSurface);
-        window->setFormat(SurfaceFormat());
+        window->setFormat(OutputFormat());
     }
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,5 +1,6 @@
 #include "platform/automation/ActivationFile.h"
 
+namespace platform::automation {
 namespace {
 
 std::string SingleQuoted(const std::string& text)
@@ -42,3 +43,5 @@ std::string ActivationFileText(const std::string& busName, const std::string& pr
 {
     return "[D-BUS Service]\nName=" + busName + "\nExec=" + ActivationExecLine(programPath) + "\n";
 }
+
+}  // namespace platform::automation

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace platform::automation {
+
 // The Exec value that dbus-daemon reads back as exactly two arguments,
 // [programPath, "-Embedding"], whatever the path holds. Two readers stand
 // between the file and the argument list: the key-file reader, which knows
@@ -16,3 +18,5 @@ std::string ActivationExecLine(const std::string& programPath);
 
 // The whole file: a [D-BUS Service] group with the Name and Exec keys.
 std::string ActivationFileText(const std::string& busName, const std::string& programPath);
+
+}  // namespace platform::automation

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <functional>
 
-namespace automation {
+namespace platform::automation {
 
 class AutomationObject : public QObject {
     Q_OBJECT
@@ -23,4 +23,4 @@ protected:
 // one and knows nothing more of what it makes.
 using ObjectCreator = std::function<AutomationObject*()>;
 
-}  // namespace automation
+}  // namespace platform::automation

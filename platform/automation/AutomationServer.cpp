@@ -10,8 +10,23 @@ namespace {
 
 const QString kConnectionName = QStringLiteral("tavrix-automation");
 
-long g_nLockCount = 0;
-bool g_bUserCtrl = true;
+long g_liveObjects = 0;
+bool g_userInControl = true;
+
+// The last live object is gone.
+void LastObjectReleased()
+{
+    if (g_userInControl)
+        return;
+    g_userInControl = true;  // runs once
+    const CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd) {
+        if (app->m_pMainWnd->IsWindowEnabled())
+            app->m_pMainWnd->DestroyWindow();  // ends the modal run, and so the program
+    } else {
+        QCoreApplication::quit();
+    }
+}
 
 }  // namespace
 
@@ -36,32 +51,22 @@ void AfxOleTerm()
     QDBusConnection::disconnectFromBus(kConnectionName);
 }
 
-QDBusConnection AfxOleGetConnection() { return QDBusConnection(kConnectionName); }
-
-void AfxOleLockApp() { ++g_nLockCount; }
+void AfxOleLockApp() { ++g_liveObjects; }
 
 void AfxOleUnlockApp()
 {
-    if (--g_nLockCount == 0)
-        AfxOleOnReleaseAllObjects();
+    if (--g_liveObjects == 0)
+        LastObjectReleased();
 }
 
-long AfxOleGetLockCount() { return g_nLockCount; }
+void AfxOleSetUserCtrl(bool userCtrl) { g_userInControl = userCtrl; }
 
-void AfxOleSetUserCtrl(bool userCtrl) { g_bUserCtrl = userCtrl; }
+namespace platform::automation {
 
-bool AfxOleGetUserCtrl() { return g_bUserCtrl; }
+QDBusConnection Connection() { return QDBusConnection(kConnectionName); }
 
-void AfxOleOnReleaseAllObjects()
-{
-    if (AfxOleGetUserCtrl())
-        return;
-    AfxOleSetUserCtrl(true);  // runs once
-    const CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd) {
-        if (app->m_pMainWnd->IsWindowEnabled())
-            app->m_pMainWnd->DestroyWindow();  // ends the modal run, and so the program
-    } else {
-        QCoreApplication::quit();
-    }
-}
+long LiveObjectCount() { return g_liveObjects; }
+
+bool UserInControl() { return g_userInControl; }
+
+}  // namespace platform::automation

@@ -11,6 +11,8 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/automation/Registration.h"
 
+namespace automation = platform::automation;
+
 namespace {
 
 COleObjectFactory* g_pClassObject = nullptr;
@@ -31,13 +33,13 @@ QString FactoryIntrospection()
         .arg(QLatin1String(automation::kFactoryInterface), QLatin1String(automation::kCreateObject));
 }
 
-QString UnknownIntrospection()
+QString ObjectIntrospection()
 {
     return QStringLiteral(
                "  <interface name=\"%1\">\n"
                "    <method name=\"%2\"/>\n"
                "  </interface>\n")
-        .arg(QLatin1String(automation::kUnknownInterface), QLatin1String(automation::kRelease));
+        .arg(QLatin1String(automation::kObjectInterface), QLatin1String(automation::kRelease));
 }
 
 // A call of member on interface, or on no interface at all.
@@ -58,7 +60,7 @@ void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& conn
 
 bool COleObjectFactory::RegisterAll(automation::ObjectCreator create)
 {
-    QDBusConnection connection = AfxOleGetConnection();
+    QDBusConnection connection = automation::Connection();
     if (!connection.isConnected())
         return false;
     if (!g_pClassObject)
@@ -78,8 +80,8 @@ void COleObjectFactory::RevokeAll()
 bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
 {
     if (!bRegister)
-        return registration::RemoveActivationFile();
-    return registration::WriteActivationFile(QFile::encodeName(QCoreApplication::applicationFilePath()));
+        return automation::RemoveActivationFile();
+    return automation::WriteActivationFile(QFile::encodeName(QCoreApplication::applicationFilePath()));
 }
 
 COleObjectFactory::COleObjectFactory(const QDBusConnection& connection, automation::ObjectCreator create)
@@ -97,7 +99,7 @@ COleObjectFactory::~COleObjectFactory()
     if (m_bNameHeld)
         connection.unregisterService(QLatin1String(automation::kProgId));
     // The program is ending: the object goes without ending it once more.
-    const bool userCtrl = AfxOleGetUserCtrl();
+    const bool userCtrl = automation::UserInControl();
     AfxOleSetUserCtrl(true);
     FreeObject();
     AfxOleSetUserCtrl(userCtrl);
@@ -113,9 +115,8 @@ QString COleObjectFactory::introspect(const QString& path) const
     }
     if (!m_object || path != kObjectPath)
         return {};
-    return registration::InterfaceElement(registration::TypeLibraryXml(),
-                                          QLatin1String(automation::kDispatchInterface)) +
-           QLatin1Char('\n') + UnknownIntrospection();
+    return automation::InterfaceElement(automation::TypeLibraryXml(), QLatin1String(automation::kDispatchInterface)) +
+           QLatin1Char('\n') + ObjectIntrospection();
 }
 
 bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
@@ -132,7 +133,7 @@ bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusCo
             return true;
         }
     } else if (m_object && message.path() == kObjectPath) {
-        if (IsCall(message, automation::kUnknownInterface, automation::kRelease)) {
+        if (IsCall(message, automation::kObjectInterface, automation::kRelease)) {
             Release(message, connection);
             return true;
         }

@@ -22,7 +22,7 @@ public:
     // Offers the class object on the connection of AfxOleInit: exports it,
     // then takes the well-known name. The one object comes from create.
     // False when either failed.
-    static bool RegisterAll(automation::ObjectCreator create);
+    static bool RegisterAll(platform::automation::ObjectCreator create);
     // Withdraws the class object and frees its object if still held, without
     // the release-all step (the program is ending).
     static void RevokeAll();
@@ -35,11 +35,11 @@ public:
 
 private:
     struct Binding {
-        automation::AutomationObject* object;
+        platform::automation::AutomationObject* object;
         QString creator;  // the unique bus name of the client that made it
     };
 
-    COleObjectFactory(const QDBusConnection& connection, automation::ObjectCreator create);
+    COleObjectFactory(const QDBusConnection& connection, platform::automation::ObjectCreator create);
     ~COleObjectFactory() override;
 
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
@@ -47,7 +47,7 @@ private:
     void ReleaseObjectOf(const QString& client);
     void FreeObject();
 
-    automation::ObjectCreator m_create;
+    platform::automation::ObjectCreator m_create;
     QDBusServiceWatcher m_clients;
     std::optional<Binding> m_object;  // until released
     bool m_bUsed = false;             // its one object has been made

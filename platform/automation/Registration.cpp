@@ -11,7 +11,7 @@
 #include "platform/automation/ActivationFile.h"
 #include "platform/automation/AutomationNames.h"
 
-namespace registration {
+namespace platform::automation {
 namespace {
 
 // Creates every missing directory of path with mode 0700; existing ones
@@ -62,19 +62,19 @@ QString UserDataDirectory()
 
 QString ActivationFilePath()
 {
-    return UserDataDirectory() + QStringLiteral("/dbus-1/services/") + QLatin1String(automation::kProgId) +
+    return UserDataDirectory() + QStringLiteral("/dbus-1/services/") + QLatin1String(kProgId) +
            QStringLiteral(".service");
 }
 
 QString InterfaceFilePath()
 {
-    return UserDataDirectory() + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(automation::kDispatchInterface) +
+    return UserDataDirectory() + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(kDispatchInterface) +
            QStringLiteral(".xml");
 }
 
 bool WriteActivationFile(const QByteArray& programPath)
 {
-    const std::string text = ActivationFileText(automation::kProgId, programPath.toStdString());
+    const std::string text = ActivationFileText(kProgId, programPath.toStdString());
     return WriteWholeFile(ActivationFilePath(), QByteArray::fromStdString(text));
 }
 
@@ -83,7 +83,7 @@ bool RemoveActivationFile() { return RemoveFile(ActivationFilePath()); }
 QByteArray TypeLibraryXml()
 {
     // The resources hold it under the name it is installed with.
-    QFile resource(QStringLiteral(":/res/") + QLatin1String(automation::kDispatchInterface) + QStringLiteral(".xml"));
+    QFile resource(QStringLiteral(":/res/") + QLatin1String(kDispatchInterface) + QStringLiteral(".xml"));
     if (!resource.open(QIODevice::ReadOnly))
         return {};
     return resource.readAll();
@@ -111,14 +111,14 @@ QString InterfaceElement(const QByteArray& xml, const QString& name)
     return reader.hasError() ? QString() : found;
 }
 
-}  // namespace registration
+}  // namespace platform::automation
 
 bool AfxOleRegisterTypeLib()
 {
-    const QByteArray xml = registration::TypeLibraryXml();
-    if (registration::InterfaceElement(xml, QLatin1String(automation::kDispatchInterface)).isEmpty())
+    const QByteArray xml = platform::automation::TypeLibraryXml();
+    if (platform::automation::InterfaceElement(xml, QLatin1String(platform::automation::kDispatchInterface)).isEmpty())
         return false;
-    return registration::WriteWholeFile(registration::InterfaceFilePath(), xml);
+    return platform::automation::WriteWholeFile(platform::automation::InterfaceFilePath(), xml);
 }
 
-bool AfxOleUnregisterTypeLib() { return registration::RemoveFile(registration::InterfaceFilePath()); }
+bool AfxOleUnregisterTypeLib() { return platform::automation::RemoveFile(platform::automation::InterfaceFilePath()); }

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace registration {
+namespace platform::automation {
 
 // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute, read
 // afresh on every call.
@@ -28,7 +28,7 @@ QByteArray TypeLibraryXml();
 // not well formed or declares no such interface.
 QString InterfaceElement(const QByteArray& xml, const QString& name);
 
-}  // namespace registration
+}  // namespace platform::automation
 
 // Writes the type library (after checking that it declares the automation
 // interface) to the interfaces directory, or removes it from there.

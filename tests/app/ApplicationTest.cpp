@@ -19,16 +19,17 @@
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
-#include "res/Strings.h"
 #include "tests/support/ApplicationRun.h"
+#include "tests/support/BusNames.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 
 using namespace std::chrono_literals;
-using apptest::PrivateBus;
-using apptest::ScopedEnvironmentVariable;
 using testsupport::CallAndPump;
 using testsupport::InitInstanceRunning;
+using testsupport::PrivateBus;
+using testsupport::ScopedEnvironmentVariable;
 using testsupport::WaitUntil;
 
 namespace {
@@ -56,7 +57,7 @@ TEST_P(NoBusTest, ShowsWarningAndEndsWithoutWindowOrRegistration)
                                       QStringLiteral("unix:path=") + scratch.path() + QStringLiteral("/no-bus-here"));
     ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", scratch.path() + QStringLiteral("/data"));
     CTavrixVideoPlayerApp app;
-    app.m_lpCmdLine = GetParam();
+    app.SetArguments(GetParam());
 
     struct Seen {
         bool box = false;
@@ -79,7 +80,8 @@ TEST_P(NoBusTest, ShowsWarningAndEndsWithoutWindowOrRegistration)
     poll.stop();
 
     ASSERT_TRUE(seen.box) << "no message box";
-    EXPECT_EQ(seen.text, QString::fromUtf16(kOleInitFailed));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("OLE initialization failed.  Make sure that the OLE libraries are the correct version."));
     EXPECT_EQ(seen.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
@@ -108,15 +110,16 @@ TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing
 {
     const QString media =
         QDir::current().relativeFilePath(QStringLiteral(TAVRIX_SOURCE_DIR "/../shared/media/03-bbb_176x144_h263.3gp"));
-    m_app.m_lpCmdLine = {media.toStdString()};
+    m_app.SetArguments({media.toStdString()});
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
         EXPECT_TRUE(dialog.isVisible());
         testsupport::Pump(300ms);
-        EXPECT_EQ(dialog.m_editFilePath.GetWindowText(), QString());
-        EXPECT_TRUE(dialog.m_strFilePath.isEmpty());
-        EXPECT_EQ(dialog.m_pFormatContext, nullptr);
-        EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
+        const testsupport::PlayerProbe record(dialog);
+        EXPECT_EQ(record.m_editFilePath.GetWindowText(), QString());
+        EXPECT_TRUE(record.m_strFilePath.isEmpty());
+        EXPECT_EQ(record.m_pFormatContext, nullptr);
+        EXPECT_EQ(dialog.AutoProxy(), nullptr);
         // A normal start registered before the window came up.
         EXPECT_TRUE(
             QFile::exists(m_bus.ServicesDirectory() + QStringLiteral("/Tavrix_Video_Player.Application.service")));
@@ -131,32 +134,29 @@ TEST_F(ApplicationOnBusTest, FilePathAsOnlyArgumentStartsNormallyAndPlaysNothing
 
 TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRulesSay)
 {
-    m_app.m_lpCmdLine = Arguments({"-Embedding"});
+    m_app.SetArguments(Arguments({"-Embedding"}));
     QDBusConnection client = m_bus.Connect();
-    const QString factoryInterface = QStringLiteral("Tavrix_Video_Player.IClassFactory");
-    const QString unknownInterface = QStringLiteral("Tavrix_Video_Player.IUnknown");
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
-        EXPECT_FALSE(AfxOleGetUserCtrl());
-        const QDBusMessage first = CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
-                                               QStringLiteral("/Tavrix_Video_Player/Application"), factoryInterface,
-                                               QStringLiteral("CreateObject"));
+        EXPECT_FALSE(platform::automation::UserInControl());
+        const QDBusMessage first = CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
+                                               testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
         const QString server = first.service();
         const QString firstPath = qvariant_cast<QDBusObjectPath>(first.arguments().value(0)).path();
-        CTavrixVideoPlayerDlgAutoProxy* firstObject = dialog.m_pAutoProxy;
+        CTavrixVideoPlayerDlgAutoProxy* firstObject = dialog.AutoProxy();
         ASSERT_NE(firstObject, nullptr);
         EXPECT_EQ(firstObject->m_pDialog, &dialog);
-        EXPECT_EQ(AfxOleGetLockCount(), 1);
+        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
 
         // Single use: no second object, not even for the same client asking
         // at the program's unique name; the first stays attached.
-        const QDBusMessage second = CallAndPump(client, server, QStringLiteral("/Tavrix_Video_Player/Application"),
-                                                factoryInterface, QStringLiteral("CreateObject"));
+        const QDBusMessage second = CallAndPump(client, server, testsupport::kFactoryPath,
+                                                testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         EXPECT_EQ(second.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(second.errorName().toStdString(), "Tavrix_Video_Player.Error.SingleUse");
-        EXPECT_EQ(dialog.m_pAutoProxy, firstObject);
-        EXPECT_EQ(AfxOleGetLockCount(), 1);
+        EXPECT_EQ(dialog.AutoProxy(), firstObject);
+        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
 
         // A close request while attached only hides the window.
         dialog.close();
@@ -170,17 +170,18 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
         bool releasedWhileChoosing = false;
         QTimer::singleShot(100, [&] {
             EXPECT_FALSE(dialog.IsWindowEnabled());
-            EXPECT_EQ(CallAndPump(client, server, firstPath, unknownInterface, QStringLiteral("Release")).type(),
-                      QDBusMessage::ReplyMessage);
-            EXPECT_EQ(dialog.m_pAutoProxy, nullptr);
-            EXPECT_EQ(AfxOleGetLockCount(), 0);
-            EXPECT_TRUE(AfxOleGetUserCtrl());
+            EXPECT_EQ(
+                CallAndPump(client, server, firstPath, testsupport::kObjectInterface, QStringLiteral("Release")).type(),
+                QDBusMessage::ReplyMessage);
+            EXPECT_EQ(dialog.AutoProxy(), nullptr);
+            EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
+            EXPECT_TRUE(platform::automation::UserInControl());
             releasedWhileChoosing = true;
             testsupport::AnswerNextFileChooser(chosen);
         });
         dialog.OnBnClickedOpen();
         EXPECT_TRUE(releasedWhileChoosing);
-        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
+        EXPECT_EQ(testsupport::PlayerProbe(dialog).m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
         testsupport::Pump(100ms);
         EXPECT_FALSE(dialog.IsWindowDestroyed());
         EXPECT_TRUE(dialog.isVisible());
@@ -196,18 +197,15 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
 
 TEST_F(ApplicationOnBusTest, ReleasingLastObjectDestroysEnabledWindow)
 {
-    m_app.m_lpCmdLine = Arguments({"/Automation"});
+    m_app.SetArguments(Arguments({"/Automation"}));
     QDBusConnection client = m_bus.Connect();
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
-        const QDBusMessage created =
-            CallAndPump(client, QStringLiteral("Tavrix_Video_Player.Application"),
-                        QStringLiteral("/Tavrix_Video_Player/Application"),
-                        QStringLiteral("Tavrix_Video_Player.IClassFactory"), QStringLiteral("CreateObject"));
+        const QDBusMessage created = CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
+                                                 testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
-        EXPECT_EQ(CallAndPump(client, created.service(), path, QStringLiteral("Tavrix_Video_Player.IUnknown"),
-                              QStringLiteral("Release"))
+        EXPECT_EQ(CallAndPump(client, created.service(), path, testsupport::kObjectInterface, QStringLiteral("Release"))
                       .type(),
                   QDBusMessage::ReplyMessage);
         EXPECT_TRUE(dialog.IsWindowDestroyed()) << "the window outlived the last object";
@@ -227,9 +225,9 @@ TEST(AutoProxyTest, DialogDestroyedFirstLeavesEveryObjectDetached)
 
     CTavrixVideoPlayerDlgAutoProxy* first = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
     CTavrixVideoPlayerDlgAutoProxy* second = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
-    EXPECT_EQ(dialog->m_pAutoProxy, second);
+    EXPECT_EQ(dialog->AutoProxy(), second);
     EXPECT_EQ(first->m_pDialog, dialog);
-    EXPECT_EQ(AfxOleGetLockCount(), 2);
+    EXPECT_EQ(platform::automation::LiveObjectCount(), 2);
 
     delete dialog;
     app.m_pMainWnd = nullptr;
@@ -239,7 +237,7 @@ TEST(AutoProxyTest, DialogDestroyedFirstLeavesEveryObjectDetached)
     // Their later release touches no dialog (the sanitizers watch this).
     second->OnFinalRelease();
     first->OnFinalRelease();
-    EXPECT_EQ(AfxOleGetLockCount(), 0);
+    EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
 }
 
 TEST(AutoProxyTest, ObjectWithoutPlayerWindowStaysUnattachedButCounts)
@@ -247,9 +245,9 @@ TEST(AutoProxyTest, ObjectWithoutPlayerWindowStaysUnattachedButCounts)
     CTavrixVideoPlayerApp app;
     CTavrixVideoPlayerDlgAutoProxy* object = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
     EXPECT_EQ(object->m_pDialog, nullptr);
-    EXPECT_EQ(AfxOleGetLockCount(), 1);
+    EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
     object->OnFinalRelease();
-    EXPECT_EQ(AfxOleGetLockCount(), 0);
+    EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <optional>
 
+#include "tests/support/BusNames.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/X11Windows.h"
@@ -24,19 +25,14 @@ void PrintTo(const QStringList& arguments, std::ostream* out)
 }
 
 using namespace std::chrono_literals;
-using apptest::CommandLineOf;
-using apptest::PrivateBus;
-using apptest::ProcessGone;
+using namespace testsupport;
+using testsupport::PrivateBus;
+using testsupport::ProcessGone;
 using testsupport::WaitUntil;
 
 namespace {
 
 const QString kProgram = QStringLiteral(TAVRIX_PROGRAM);
-const QString kProgId = QStringLiteral("Tavrix_Video_Player.Application");
-const QString kFactoryPath = QStringLiteral("/Tavrix_Video_Player/Application");
-const QString kFactoryInterface = QStringLiteral("Tavrix_Video_Player.IClassFactory");
-const QString kUnknownInterface = QStringLiteral("Tavrix_Video_Player.IUnknown");
-const QString kDispatchInterface = QStringLiteral("Tavrix_Video_Player.ITavrix_Video_Player");
 // Starting a program under the sanitizers on a busy machine can be slow.
 constexpr int kCallTimeoutMs = 60000;
 constexpr auto kProcessTimeout = 30s;
@@ -127,7 +123,7 @@ protected:
 
     static QDBusMessage Release(QDBusConnection& client, const Created& object)
     {
-        return Call(client, object.server, object.path, kUnknownInterface, QStringLiteral("Release"));
+        return Call(client, object.server, object.path, kObjectInterface, QStringLiteral("Release"));
     }
 
     PrivateBus m_bus;
@@ -256,7 +252,7 @@ class NormalStartTest : public AutomationServerTest, public ::testing::WithParam
 
 TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
 {
-    apptest::X11Windows x11;
+    testsupport::X11Windows x11;
     if (!x11.Connected())
         GTEST_SKIP() << "needs an X display to see and close the window";
     WriteFile(ActivationFile(), "stale");
@@ -387,7 +383,7 @@ TEST_F(ActivatedServerTest, UniqueNameMakesNoSecondObject)
 
 TEST_F(ActivatedServerTest, CloseRequestOnlyHidesWindowWhileObjectIsHeld)
 {
-    apptest::X11Windows x11;
+    testsupport::X11Windows x11;
     if (!x11.Connected())
         GTEST_SKIP() << "needs an X display to see and close the window";
     const Created object = CreateObject(m_client);
@@ -441,7 +437,7 @@ TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
     ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
     const QString xml = introspection.arguments().value(0).toString();
     EXPECT_EQ(MembersOf(xml, kDispatchInterface), 0) << xml.toStdString();
-    EXPECT_EQ(MembersOf(xml, kUnknownInterface), 1) << xml.toStdString();
+    EXPECT_EQ(MembersOf(xml, kObjectInterface), 1) << xml.toStdString();
 
     // Release belongs to the object's lifetime interface, not to this one.
     for (const QString& member : {QStringLiteral("Play"), QStringLiteral("Invoke"), QStringLiteral("Release")}) {

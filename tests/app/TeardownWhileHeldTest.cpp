@@ -15,6 +15,7 @@
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "platform/automation/AutomationServer.h"
 #include "tests/support/ApplicationRun.h"
+#include "tests/support/BusNames.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/TestMedia.h"
@@ -45,12 +46,13 @@ protected:
     {
         if (watched == &m_dialog && event->type() == QEvent::Hide && !m_held.hidden) {
             m_held.hidden = true;
-            m_held.audioDevice = m_dialog.m_pDirectSound != nullptr;
-            const auto fields = videotest::SurfaceFields(m_dialog);
+            const testsupport::PlayerProbe record(m_dialog);
+            m_held.audioDevice = record.m_pDirectSound != nullptr;
+            const auto fields = testsupport::SurfaceFields(m_dialog);
             for (size_t i = 0; i < fields.size(); ++i)
                 m_held.surface[i] = fields[i] != nullptr;
-            m_held.queuedFrames = m_dialog.m_frameQueue.Size();
-            m_held.media = m_dialog.m_pFormatContext || m_dialog.m_pCodecContext;
+            m_held.queuedFrames = record.m_frameQueue.Size();
+            m_held.media = record.m_pFormatContext || record.m_pCodecContext;
         }
         return false;
     }
@@ -71,34 +73,35 @@ class TeardownWhileHeldTest : public ::testing::TestWithParam<Ending> {
 protected:
     void SetUp() override { ASSERT_FALSE(m_bus.Address().isEmpty()) << "dbus-daemon did not start"; }
 
-    const videotest::AlsaConfiguration m_nullDevice{videotest::kNullAlsaDevice};
-    apptest::PrivateBus m_bus;
-    apptest::ScopedEnvironmentVariable m_address{"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()};
-    apptest::ScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", m_bus.DataHome()};
+    const testsupport::AlsaConfiguration m_nullDevice{testsupport::kNullAlsaDevice};
+    testsupport::PrivateBus m_bus;
+    testsupport::ScopedEnvironmentVariable m_address{"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()};
+    testsupport::ScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", m_bus.DataHome()};
     CTavrixVideoPlayerApp m_app;
 };
 
 TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
 {
     const Ending ending = GetParam();
-    m_app.m_lpCmdLine = {"-Embedding"};
+    m_app.SetArguments({"-Embedding"});
     QDBusConnection client = m_bus.Connect();
 
     const bool result = testsupport::InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
+        const testsupport::PlayerProbe record(dialog);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.isVisible(); }));
-        const QDBusMessage created = testsupport::CallAndPump(
-            client, QStringLiteral("Tavrix_Video_Player.Application"), QStringLiteral("/Tavrix_Video_Player/Application"),
-            QStringLiteral("Tavrix_Video_Player.IClassFactory"), QStringLiteral("CreateObject"));
+        const QDBusMessage created =
+            testsupport::CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
+                                     testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
-        ASSERT_NE(dialog.m_pAutoProxy, nullptr);
-        ASSERT_NE(dialog.m_pDirectSound, nullptr);
-        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        ASSERT_NE(dialog.AutoProxy(), nullptr);
+        ASSERT_NE(record.m_pDirectSound, nullptr);
+        ASSERT_NE(record.m_pSwapChain, nullptr);
 
-        dialog.m_strFilePath = testsupport::MediaPath("h264_bframes.mp4");
+        record.m_strFilePath = testsupport::MediaPath("h264_bframes.mp4");
         dialog.OnBnClickedPlay();
-        ASSERT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n"));
+        ASSERT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n"));
         // Decoding runs ahead of the 20 frames a second shown.
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.m_frameQueue.Size() >= 3; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return record.m_frameQueue.Size() >= 3; }));
 
         HideWatcher watcher(dialog);
         ending.end(dialog);
@@ -114,21 +117,21 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.IsEnded()) << "the dialog ended while a client holds it";
         EXPECT_FALSE(dialog.IsWindowDestroyed());
-        EXPECT_EQ(AfxOleGetLockCount(), 1);
+        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
         if (ending.isExit) {
-            EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Stoped.\n"));
+            EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Stoped.\n"));
             EXPECT_TRUE(dialog.GetLastResult());
-            for (platform::Button* button : {&dialog.m_btnOpen, &dialog.m_btnPlay, &dialog.m_btnPause,
-                                             &dialog.m_btnResume, &dialog.m_btnStop, &dialog.m_btnExit})
+            for (platform::Button* button : {&record.m_btnOpen, &record.m_btnPlay, &record.m_btnPause,
+                                             &record.m_btnResume, &record.m_btnStop, &record.m_btnExit})
                 EXPECT_FALSE(button->IsWindowEnabled()) << button->GetWindowText().toStdString();
         } else {
-            EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n")) << "the teardown reported";
+            EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n")) << "the teardown reported";
         }
 
         // The client lets go: the hidden window goes, and the modal run ends.
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
-        EXPECT_EQ(testsupport::CallAndPump(client, created.service(), path,
-                                           QStringLiteral("Tavrix_Video_Player.IUnknown"), QStringLiteral("Release"))
+        EXPECT_EQ(testsupport::CallAndPump(client, created.service(), path, testsupport::kObjectInterface,
+                                           QStringLiteral("Release"))
                       .type(),
                   QDBusMessage::ReplyMessage);
         EXPECT_TRUE(dialog.IsWindowDestroyed());
@@ -141,7 +144,7 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
 // Enter with the focus on the path field (no button focused) is OK.
 void PressEnterOnPathField(CTavrixVideoPlayerDlg& dialog)
 {
-    QWidget* field = dialog.m_editFilePath.Widget();
+    QWidget* field = testsupport::PlayerProbe(dialog).m_editFilePath.Widget();
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
 }

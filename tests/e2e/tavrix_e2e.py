@@ -269,8 +269,8 @@ def key(name):
 # path and interface, and the interface every object answers Release on.
 PROG_ID = "Tavrix_Video_Player.Application"
 FACTORY_PATH = "/Tavrix_Video_Player/Application"
-FACTORY_INTERFACE = "Tavrix_Video_Player.IClassFactory"
-UNKNOWN_INTERFACE = "Tavrix_Video_Player.IUnknown"
+FACTORY_INTERFACE = "Tavrix_Video_Player.Factory"
+OBJECT_INTERFACE = "Tavrix_Video_Player.Object"
 
 
 class BusClient:
@@ -313,7 +313,7 @@ class BusClient:
         return reply.get_sender(), reply.get_body().unpack()[0]
 
     def release(self, server, path):
-        self.call(server, path, UNKNOWN_INTERFACE, "Release")
+        self.call(server, path, OBJECT_INTERFACE, "Release")
 
     def close(self):
         self.bus.close_sync(None)

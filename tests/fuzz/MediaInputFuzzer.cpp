@@ -26,6 +26,8 @@ extern "C" {
 
 namespace {
 
+using namespace video::convert;
+
 // A real clip's first seconds (most of the samples' video); past them a run
 // only costs time.
 constexpr int kMaxPackets = 100;

@@ -5,6 +5,9 @@
 
 namespace {
 
+using media::IsMemoryLow;
+using media::LowMemoryThreshold;
+
 TEST(MemoryThreshold, IsATenthOfTheTruncatedHundredth)
 {
     static_assert(LowMemoryThreshold(1999) == 190);

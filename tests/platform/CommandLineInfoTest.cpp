@@ -5,6 +5,8 @@
 
 namespace {
 
+using platform::ParseCommandLine;
+
 struct Case {
     std::vector<std::string> arguments;
     bool embedded;

@@ -25,8 +25,8 @@ constexpr uint64_t kUntouched = 7;
 void ExpectReading(bool ok, const platform::MemoryStatus& status, const Figures& expected)
 {
     ASSERT_EQ(ok, expected.has_value());
-    EXPECT_EQ(status.totalPhys, ok ? expected->first : kUntouched);
-    EXPECT_EQ(status.availPhys, ok ? expected->second : kUntouched);
+    EXPECT_EQ(status.totalBytes, ok ? expected->first : kUntouched);
+    EXPECT_EQ(status.availableBytes, ok ? expected->second : kUntouched);
 }
 
 struct MemInfoCase {
@@ -62,8 +62,8 @@ TEST(SystemMemoryStatus, ReadsThisMachine)
 {
     platform::MemoryStatus status;
     ASSERT_TRUE(platform::QuerySystemMemoryStatus(status));
-    EXPECT_GT(status.totalPhys, 0u);
-    EXPECT_LE(status.availPhys, status.totalPhys);
+    EXPECT_GT(status.totalBytes, 0u);
+    EXPECT_LE(status.availableBytes, status.totalBytes);
 }
 
 // ---- The query over a fake /proc and cgroup tree --------------------------

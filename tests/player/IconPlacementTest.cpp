@@ -5,6 +5,8 @@
 
 namespace {
 
+using player::CentredIconOrigin;
+
 TEST(IconPlacement, CentresWithTruncatingDivision)
 {
     static_assert(CentredIconOrigin(0, 0, 32, 32).x == -15);  // (-31) / 2 truncates toward zero

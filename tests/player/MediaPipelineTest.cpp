@@ -39,10 +39,11 @@ std::vector<int64_t> ReferenceFramePts(const QString& path)
 std::vector<int64_t> TakeQueuedPts(CTavrixVideoPlayerDlg& dlg)
 {
     std::vector<int64_t> pts;
-    platform::SingleLock lock(dlg.m_frameLock);
-    while (dlg.m_frameQueue.Size() > 0) {
-        pts.push_back(dlg.m_frameQueue.Front()->pts);
-        dlg.m_frameQueue.PopFront();
+    const testsupport::PlayerProbe record(dlg);
+    platform::SingleLock lock(record.m_frameLock);
+    while (record.m_frameQueue.Size() > 0) {
+        pts.push_back(record.m_frameQueue.Front()->pts);
+        record.m_frameQueue.PopFront();
     }
     return pts;
 }
@@ -74,18 +75,18 @@ TEST_F(MediaPipelineTest, ANameWithSpacesAndNonAsciiCharactersOpens)
 {
     OpenDirectly(MediaPath("clip with spaces – ünïcødé 映像.mp4"));
     EXPECT_EQ(Status(), "Opened.\n");
-    EXPECT_NE(dlg->m_pCodecContext, nullptr);
+    EXPECT_NE(rec->m_pCodecContext, nullptr);
 }
 
 TEST_F(MediaPipelineTest, PausedPlayerKeepsQueueingAndOtherStreamsAreDroppedSilently)
 {
     OpenDirectly(MediaPath("mpeg4_with_audio.avi"));
     ASSERT_EQ(Status(), "Opened.\n");
-    ASSERT_EQ(dlg->m_pFormatContext->nb_streams, 2u);
+    ASSERT_EQ(rec->m_pFormatContext->nb_streams, 2u);
     dlg->Pause();
     dlg->ClearStatusTexts();
     PumpUntilDrained();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 30u);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 30u);
     EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << "audio packets leave no message";
     EXPECT_EQ(Status(), "Paused.\n");
 }
@@ -97,21 +98,21 @@ TEST_F(MediaPipelineTest, LowMemoryRestsBothPumpsAndTheGuardFlag)
         dlg->ReadPacket();
         dlg->ReceiveFrame();
     }
-    const uint64_t queued = dlg->m_frameQueue.Size();
-    const int64_t position = avio_tell(dlg->m_pFormatContext->pb);
+    const uint64_t queued = rec->m_frameQueue.Size();
+    const int64_t position = avio_tell(rec->m_pFormatContext->pb);
 
-    dlg->m_bLowMemory = true;
+    rec->m_bLowMemory = true;
     for (int i = 0; i < 20; ++i) {
         dlg->ReadPacket();
         dlg->ReceiveFrame();
     }
-    EXPECT_EQ(dlg->m_frameQueue.Size(), queued);
-    EXPECT_EQ(avio_tell(dlg->m_pFormatContext->pb), position) << "no packet was read";
-    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_EQ(rec->m_frameQueue.Size(), queued);
+    EXPECT_EQ(avio_tell(rec->m_pFormatContext->pb), position) << "no packet was read";
+    EXPECT_FALSE(rec->m_bReadingPacket);
 
-    dlg->m_bLowMemory = false;
+    rec->m_bLowMemory = false;
     PumpUntilDrained();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 48u) << "decoding goes on where it rested";
+    EXPECT_EQ(rec->m_frameQueue.Size(), 48u) << "decoding goes on where it rested";
 }
 
 // Byte positions of the first packets of a file, as a fresh demuxer reads them.
@@ -148,30 +149,30 @@ TEST_F(MediaPipelineTest, PacketPumpGuardAndIdleStates)
 
     // Stopped with the media open: the tick reads nothing.
     OpenDirectly(clip);
-    dlg->m_bStopped = true;
+    rec->m_bStopped = true;
     dlg->ReadPacket();
-    EXPECT_FALSE(dlg->m_bReadingPacket);
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[0]) << "a stopped tick read a packet";
+    EXPECT_FALSE(rec->m_bReadingPacket);
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[0]) << "a stopped tick read a packet";
 
     // A nested call while a call runs returns at once and leaves the guard
     // for the running call to clear.
-    dlg->m_bStopped = false;
-    dlg->m_bReadingPacket = true;
+    rec->m_bStopped = false;
+    rec->m_bReadingPacket = true;
     dlg->ReadPacket();
-    EXPECT_TRUE(dlg->m_bReadingPacket);
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "a nested tick read a packet";
+    EXPECT_TRUE(rec->m_bReadingPacket);
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[1]) << "a nested tick read a packet";
 
     // Neither: exactly one packet per tick, and the guard is clear after it.
-    dlg->m_bReadingPacket = false;
+    rec->m_bReadingPacket = false;
     dlg->ReadPacket();
-    EXPECT_FALSE(dlg->m_bReadingPacket);
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[3]);
+    EXPECT_FALSE(rec->m_bReadingPacket);
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[3]);
 
     // Nothing open but not stopped (after a failed Play): set and cleared.
     dlg->Stop();
-    dlg->m_bStopped = false;
+    rec->m_bStopped = false;
     dlg->ReadPacket();
-    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_FALSE(rec->m_bReadingPacket);
 }
 
 TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
@@ -180,10 +181,10 @@ TEST_F(MediaPipelineTest, DecoderThatCannotOfferYuv420IsRefusedByTheCallback)
     // delivers a frame; the pumps report the decoder's refusals.
     OpenDirectly(MediaPath("h264_422.mkv"));
     ASSERT_EQ(Status(), "Opened.\n");
-    EXPECT_EQ(dlg->m_pCodecContext->get_format, &CTavrixVideoPlayerDlg::SelectPixelFormat);
+    EXPECT_EQ(rec->m_pCodecContext->get_format, &CTavrixVideoPlayerDlg::SelectPixelFormat);
     dlg->ClearStatusTexts();
     PumpUntilDrained();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
     EXPECT_EQ(dlg->StatusTexts(), QStringList{"Failed to send packet.\n"});
     EXPECT_FALSE(dlg->GetLastResult());
 }
@@ -194,8 +195,8 @@ TEST_F(MediaPipelineTest, FullRangeYuv420FramesReachTheQueue)
     ASSERT_EQ(Status(), "Opened.\n");
     dlg->ClearStatusTexts();
     PumpUntilDrained();
-    ASSERT_EQ(dlg->m_frameQueue.Size(), 12u);
-    EXPECT_EQ(dlg->m_frameQueue.Front()->format, AV_PIX_FMT_YUVJ420P);
+    ASSERT_EQ(rec->m_frameQueue.Size(), 12u);
+    EXPECT_EQ(rec->m_frameQueue.Front()->format, AV_PIX_FMT_YUVJ420P);
     EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
 }
 
@@ -203,10 +204,10 @@ TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
 {
     OpenDirectly(MediaPath("vp9.webm"));
     PumpUntilDrained();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 12u);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 12u);
     dlg->Stop();
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
-    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
+    EXPECT_EQ(rec->m_pFormatContext, nullptr);
     dlg->CloseMedia();
     dlg->ClearFrameQueue();
     // Stop on closed handles still reports, and succeeds.
@@ -214,8 +215,8 @@ TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
     dlg->Stop();
     EXPECT_EQ(Status(), "Stoped.\n");
     EXPECT_TRUE(dlg->GetLastResult());
-    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
-    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
+    EXPECT_EQ(rec->m_pFormatContext, nullptr);
+    EXPECT_EQ(rec->m_pCodecContext, nullptr);
 }
 
 TEST_F(MediaPipelineTest, TruncatedInputPlaysWhatItHolds)
@@ -223,8 +224,8 @@ TEST_F(MediaPipelineTest, TruncatedInputPlaysWhatItHolds)
     OpenDirectly(MediaPath("truncated.ts"));
     ASSERT_EQ(Status(), "Opened.\n");
     PumpUntilDrained();
-    EXPECT_GT(dlg->m_frameQueue.Size(), 10u);
-    EXPECT_LT(dlg->m_frameQueue.Size(), 48u);
+    EXPECT_GT(rec->m_frameQueue.Size(), 10u);
+    EXPECT_LT(rec->m_frameQueue.Size(), 48u);
 }
 
 // The times of the frames that reach the queue when the pumps run in turns
@@ -268,10 +269,10 @@ TEST_P(DecoderRefusalTest, ReportsLosesThatPacketAndGoesOn)
     EXPECT_EQ(dlg->StatusTexts(), QStringList{QString::fromUtf16(r.report)});
     EXPECT_EQ(Status(), QString::fromUtf16(r.report));
     EXPECT_FALSE(dlg->GetLastResult());
-    EXPECT_FALSE(dlg->m_bStopped);
-    EXPECT_TRUE(dlg->m_bPaused);
-    EXPECT_FALSE(dlg->m_bLowMemory);
-    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_FALSE(rec->m_bStopped);
+    EXPECT_TRUE(rec->m_bPaused);
+    EXPECT_FALSE(rec->m_bLowMemory);
+    EXPECT_FALSE(rec->m_bReadingPacket);
 
     // The next ticks go on with the next packet.
     PumpUntilDrained();
@@ -285,11 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
         // (EAGAIN) for a third packet until its frames are taken.
         Refusal{"BusyDecoder", "mjpeg_intra.avi", "RRRFF", u"Failed to send packet.\n", {0, 1, 3, 4, 5, 6, 7}},
         // A packet whose data is no picture, refused as it is sent...
-        Refusal{"BrokenPacketSent", "mjpeg_corrupt_frame.avi", "RFRFRFR", u"Failed to send packet.\n",
+        Refusal{"BrokenPacketSent",
+                "mjpeg_corrupt_frame.avi",
+                "RFRFRFR",
+                u"Failed to send packet.\n",
                 {0, 1, 2, 4, 5, 6, 7}},
         // ...or, when it was taken while the decoder was busy, when its
         // frame is asked for.
-        Refusal{"BrokenPacketReceived", "mjpeg_corrupt_frame.avi", "RFRFRRFF", u"Failed to receive frame.\n",
+        Refusal{"BrokenPacketReceived",
+                "mjpeg_corrupt_frame.avi",
+                "RFRFRRFF",
+                u"Failed to receive frame.\n",
                 {0, 1, 2, 4, 5, 6, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -299,18 +306,18 @@ TEST_F(MediaPipelineTest, OnlyTheChosenStreamReachesTheDecoder)
 {
     OpenDirectly(MediaPath("two_videos.mkv"));
     ASSERT_EQ(Status(), "Opened.\n");
-    ASSERT_EQ(dlg->m_pFormatContext->nb_streams, 3u);
-    EXPECT_EQ(dlg->m_nVideoStreamIndex, 1) << "the stream marked as default is the best";
+    ASSERT_EQ(rec->m_pFormatContext->nb_streams, 3u);
+    EXPECT_EQ(rec->m_nVideoStreamIndex, 1) << "the stream marked as default is the best";
     dlg->Pause();
     dlg->ClearStatusTexts();
     PumpUntilDrained();
     EXPECT_TRUE(dlg->StatusTexts().isEmpty()) << dlg->StatusTexts().join(QString()).toStdString();
-    ASSERT_EQ(dlg->m_frameQueue.Size(), 12u);
-    platform::SingleLock lock(dlg->m_frameLock);
-    while (dlg->m_frameQueue.Size() > 0) {
-        EXPECT_EQ(dlg->m_frameQueue.Front()->width, 320);
-        EXPECT_EQ(dlg->m_frameQueue.Front()->height, 240);
-        dlg->m_frameQueue.PopFront();
+    ASSERT_EQ(rec->m_frameQueue.Size(), 12u);
+    platform::SingleLock lock(rec->m_frameLock);
+    while (rec->m_frameQueue.Size() > 0) {
+        EXPECT_EQ(rec->m_frameQueue.Front()->width, 320);
+        EXPECT_EQ(rec->m_frameQueue.Front()->height, 240);
+        rec->m_frameQueue.PopFront();
     }
 }
 
@@ -353,18 +360,18 @@ TEST_F(MediaPipelineTest, AReadErrorIsReportedOnEveryTick)
         dlg->ReceiveFrame();
     }
     ASSERT_EQ(Status(), "Failed to read frame.\n");
-    const uint64_t queued = dlg->m_frameQueue.Size();
+    const uint64_t queued = rec->m_frameQueue.Size();
     for (int tick = 0; tick < 3; ++tick) {
         dlg->SetStatus(u"Playing.\n", true);
         dlg->ReadPacket();
         EXPECT_EQ(Status(), "Failed to read frame.\n") << "tick " << tick;
         EXPECT_FALSE(dlg->GetLastResult());
     }
-    EXPECT_FALSE(dlg->m_bStopped);
-    EXPECT_FALSE(dlg->m_bPaused);
-    EXPECT_FALSE(dlg->m_bLowMemory);
-    EXPECT_FALSE(dlg->m_bReadingPacket);
-    EXPECT_EQ(dlg->m_frameQueue.Size(), queued);
+    EXPECT_FALSE(rec->m_bStopped);
+    EXPECT_FALSE(rec->m_bPaused);
+    EXPECT_FALSE(rec->m_bLowMemory);
+    EXPECT_FALSE(rec->m_bReadingPacket);
+    EXPECT_EQ(rec->m_frameQueue.Size(), queued);
 }
 
 // Allocations that fail in the pumps: a packet that cannot be had is no
@@ -384,7 +391,7 @@ TEST_F(MediaPipelineTest, AllocationFailuresInThePumps)
     }
     EXPECT_EQ(Status(), "Resumed.\n");
     EXPECT_TRUE(dlg->GetLastResult());
-    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_FALSE(rec->m_bReadingPacket);
 
     dlg->ReadPacket();  // the first packet: nothing was read before
     {
@@ -394,12 +401,12 @@ TEST_F(MediaPipelineTest, AllocationFailuresInThePumps)
     }
     EXPECT_EQ(Status(), "Failed to allocate frame.\n");
     EXPECT_FALSE(dlg->GetLastResult());
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
 
     dlg->ReceiveFrame();
-    ASSERT_EQ(dlg->m_frameQueue.Size(), 1u);
-    EXPECT_EQ(dlg->m_frameQueue.Front()->pts, 0);
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "one packet was read in all";
+    ASSERT_EQ(rec->m_frameQueue.Size(), 1u);
+    EXPECT_EQ(rec->m_frameQueue.Front()->pts, 0);
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[1]) << "one packet was read in all";
 }
 
 // A packet tick that arrives while the pump is inside the decoder (here
@@ -407,23 +414,25 @@ TEST_F(MediaPipelineTest, AllocationFailuresInThePumps)
 // first packet) reads nothing and leaves the guard to the running tick.
 TEST_F(MediaPipelineTest, ATickWhileAPacketIsBeingSentDoesNothing)
 {
-    static CTavrixVideoPlayerDlg* player = nullptr;
+    static testsupport::PlayerProbe* player = nullptr;
+    static CTavrixVideoPlayerDlg* playerWindow = nullptr;
     static int calls = 0;
     static int64_t positionBefore = -1;
     static int64_t positionAfter = -1;
     static bool guardInside = false;
     static QString statusInside;
-    player = dlg.get();
+    player = rec.get();
+    playerWindow = dlg.get();
     calls = 0;
 
     OpenDirectly(MediaPath("h264_bframes.mp4"));
     ASSERT_EQ(Status(), "Opened.\n");
-    dlg->m_pCodecContext->get_format = [](AVCodecContext* context, const AVPixelFormat* formats) {
+    rec->m_pCodecContext->get_format = [](AVCodecContext* context, const AVPixelFormat* formats) {
         if (calls++ == 0) {
             positionBefore = avio_tell(player->m_pFormatContext->pb);
             guardInside = player->m_bReadingPacket;
-            player->SetStatus(u"Paused.\n", true);
-            player->OnTimer(TIMER_READ_PACKET);
+            playerWindow->SetStatus(u"Paused.\n", true);
+            playerWindow->OnTimer(TIMER_READ_PACKET);
             statusInside = player->m_staticStatus.GetWindowText();
             positionAfter = avio_tell(player->m_pFormatContext->pb);
         }
@@ -436,14 +445,14 @@ TEST_F(MediaPipelineTest, ATickWhileAPacketIsBeingSentDoesNothing)
     EXPECT_TRUE(guardInside);
     EXPECT_EQ(positionAfter, positionBefore) << "the nested tick read a packet";
     EXPECT_EQ(statusInside, "Paused.\n") << "the nested tick reported";
-    EXPECT_FALSE(dlg->m_bReadingPacket) << "the running tick left its guard set";
+    EXPECT_FALSE(rec->m_bReadingPacket) << "the running tick left its guard set";
 }
 
 // Both pumps rest while the player is stopped or memory is low, even with
 // a decoder that holds a picture and a demuxer with packets left.
 struct RestingFlag {
     const char* name;
-    bool CTavrixVideoPlayerDlg::*flag;
+    bool& (*flag)(testsupport::PlayerProbe& record);
     friend void PrintTo(const RestingFlag& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -456,25 +465,26 @@ TEST_P(RestingPumpsTest, NeitherPumpWorks)
     ASSERT_EQ(packets.size(), 2u);
     OpenDirectly(clip);
     dlg->ReadPacket();  // the decoder now holds the first picture
-    (dlg.get()->*GetParam().flag) = true;
+    GetParam().flag(*rec) = true;
     for (int tick = 0; tick < 5; ++tick) {
         dlg->ReadPacket();
         dlg->ReceiveFrame();
     }
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
-    EXPECT_FALSE(dlg->m_bReadingPacket);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
+    EXPECT_FALSE(rec->m_bReadingPacket);
 
-    (dlg.get()->*GetParam().flag) = false;
+    GetParam().flag(*rec) = false;
     dlg->ReceiveFrame();
-    ASSERT_EQ(dlg->m_frameQueue.Size(), 1u);
-    EXPECT_EQ(dlg->m_frameQueue.Front()->pts, 0) << "the decoder's picture was taken meanwhile";
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[1]) << "packets were read meanwhile";
+    ASSERT_EQ(rec->m_frameQueue.Size(), 1u);
+    EXPECT_EQ(rec->m_frameQueue.Front()->pts, 0) << "the decoder's picture was taken meanwhile";
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[1]) << "packets were read meanwhile";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, RestingPumpsTest,
-                         ::testing::Values(RestingFlag{"Stopped", &CTavrixVideoPlayerDlg::m_bStopped},
-                                           RestingFlag{"LowMemory", &CTavrixVideoPlayerDlg::m_bLowMemory}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RestingPumpsTest,
+    ::testing::Values(RestingFlag{"Stopped", [](testsupport::PlayerProbe& r) -> bool& { return r.m_bStopped; }},
+                      RestingFlag{"LowMemory", [](testsupport::PlayerProbe& r) -> bool& { return r.m_bLowMemory; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each timer id reaches its own work and nothing else: the packet tick
 // reads one packet, the frame tick takes one frame, the memory tick reads
@@ -497,8 +507,8 @@ TEST_P(TickDispatchTest, ReachesOnlyItsOwnWork)
     int memoryReadings = 0;
     platform::SetMemoryStatusQuery([&memoryReadings](platform::MemoryStatus& status) {
         ++memoryReadings;
-        status.totalPhys = 1000;
-        status.availPhys = 900;
+        status.totalBytes = 1000;
+        status.availableBytes = 900;
         return true;
     });
     dlg->KillTimer(TIMER_READ_PACKET);
@@ -511,18 +521,18 @@ TEST_P(TickDispatchTest, ReachesOnlyItsOwnWork)
     OpenDirectly(clip);
     dlg->ReadPacket();  // a picture waits in the decoder, packets in the demuxer
     dlg->SetStatus(u"Resumed.\n", true);
-    const bool paused = dlg->m_bPaused;
+    const bool paused = rec->m_bPaused;
 
     dlg->OnTimer(d.id);
 
     EXPECT_EQ(memoryReadings, d.checksMemory ? 1 : 0);
-    EXPECT_EQ(dlg->m_frameQueue.Size(), d.takesFrame ? 1u : 0u);
-    EXPECT_EQ(NextPacketPosition(dlg->m_pFormatContext), packets[d.readsPacket ? 2 : 1]);
+    EXPECT_EQ(rec->m_frameQueue.Size(), d.takesFrame ? 1u : 0u);
+    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[d.readsPacket ? 2 : 1]);
     EXPECT_EQ(Status(), "Resumed.\n");
     EXPECT_TRUE(dlg->GetLastResult());
-    EXPECT_EQ(dlg->m_bPaused, paused);
-    EXPECT_FALSE(dlg->m_bStopped);
-    EXPECT_FALSE(dlg->m_bLowMemory);
+    EXPECT_EQ(rec->m_bPaused, paused);
+    EXPECT_FALSE(rec->m_bStopped);
+    EXPECT_FALSE(rec->m_bLowMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, TickDispatchTest,
@@ -541,13 +551,13 @@ TEST_F(MediaPipelineTest, RealTicksNeverMakeTheDecoderRefuseAPacket)
 {
     for (const char* name : {"h264_bframes.mp4", "mpeg4_with_audio.avi", "vp9.webm", "truncated.ts"}) {
         SCOPED_TRACE(name);
-        dlg->m_bPaused = true;  // keep every frame in the queue
+        rec->m_bPaused = true;  // keep every frame in the queue
         OpenDirectly(MediaPath(name));
-        dlg->m_bPaused = true;
+        rec->m_bPaused = true;
         dlg->ClearStatusTexts();
         const uint64_t expected = ReferenceFramePts(MediaPath(name)).size();
         EXPECT_TRUE(
-            testsupport::WaitUntil([&] { return dlg->m_frameQueue.Size() >= expected; }, std::chrono::seconds(20)));
+            testsupport::WaitUntil([&] { return rec->m_frameQueue.Size() >= expected; }, std::chrono::seconds(20)));
         EXPECT_FALSE(dlg->Saw("Failed to send packet.\n"));
         EXPECT_FALSE(dlg->Saw("Failed to receive frame.\n"));
         dlg->Stop();
@@ -626,7 +636,7 @@ TEST_F(MediaPipelineTest, RealWorldSamplesNeverCrashOrHang)
         SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
         dlg->ClearStatusTexts();
         OpenDirectly(path);
-        dlg->m_bPaused = true;
+        rec->m_bPaused = true;
         PumpUntilDrained(4000);
         for (const QString& text : dlg->StatusTexts())
             EXPECT_TRUE(allowed.contains(text)) << text.toStdString();

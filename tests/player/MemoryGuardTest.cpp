@@ -26,16 +26,16 @@ TEST_P(MemoryGuardTest, FlagAndReportFollowTheReading)
 {
     const Reading r = GetParam();
     platform::SetMemoryStatusQuery([r](platform::MemoryStatus& status) {
-        status.totalPhys = r.total;
-        status.availPhys = r.available;
+        status.totalBytes = r.total;
+        status.availableBytes = r.available;
         return r.ok;
     });
     dlg->SetStatus(u"Playing.\n", true);
-    dlg->m_bLowMemory = r.flagBefore;
+    rec->m_bLowMemory = r.flagBefore;
 
     dlg->OnTimer(TIMER_MEMORY_CHECK);
 
-    EXPECT_EQ(dlg->m_bLowMemory, r.flagAfter);
+    EXPECT_EQ(rec->m_bLowMemory, r.flagAfter);
     if (r.message) {
         EXPECT_EQ(Status(), QString::fromUtf16(r.message));
         EXPECT_FALSE(dlg->GetLastResult());

@@ -13,7 +13,8 @@
 #include "tests/support/VideoTestSupport.h"
 #include "video/convert/FrameConverter.h"
 
-using namespace videotest;
+using namespace testsupport;
+using namespace video::convert;
 
 namespace {
 
@@ -32,7 +33,7 @@ bool RunFfmpeg(const QStringList& arguments)
 
 // The last frame of the clip as the decoder gives it, fitted into the view's
 // size by the player's own converter: what the view must show at the end.
-QImage ExpectedLastPicture(const QString& rawFrames, video::TextureDesc target)
+QImage ExpectedLastPicture(const QString& rawFrames, video::PixelSize target)
 {
     QFile file(rawFrames);
     if (!file.open(QIODevice::ReadOnly))
@@ -92,16 +93,17 @@ TEST(PlaybackEndToEnd, ShowsEveryFrameOfARealFileAndEndsOnItsLast)
                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), rawFrames}));
 
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        ASSERT_NE(record.m_pSwapChain, nullptr);
         const QImage expectedLast = ExpectedLastPicture(rawFrames, BackBufferSize(dialog));
         ASSERT_FALSE(expectedLast.isNull());
-        PresentRecorder presents(dialog.m_pSwapChain);
+        PresentRecorder presents(record.m_pSwapChain);
 
         testsupport::AnswerNextFileChooser(clip);
-        Click(dialog.m_btnOpen);
-        ASSERT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
-        Click(dialog.m_btnPlay);
+        Click(record.m_btnOpen);
+        ASSERT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
+        Click(record.m_btnPlay);
 
         ASSERT_TRUE(
             testsupport::WaitUntil([&]() { return presents.Images().size() >= kFrames; }, std::chrono::seconds(30)))
@@ -110,7 +112,7 @@ TEST(PlaybackEndToEnd, ShowsEveryFrameOfARealFileAndEndsOnItsLast)
         testsupport::Pump(std::chrono::milliseconds(500));
         const std::vector<QImage>& shown = presents.Images();
         EXPECT_EQ(shown.size(), size_t{kFrames});
-        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QStringLiteral("Playing.\n"));
+        EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Playing.\n"));
         for (size_t i = 1; i < shown.size(); ++i)
             EXPECT_FALSE(SameColours(shown[i - 1], shown[i])) << "frames " << i - 1 << " and " << i << " look alike";
 

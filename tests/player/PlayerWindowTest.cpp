@@ -21,13 +21,13 @@ TEST_F(PlayerWindowTest, CaptionFrameAndFocus)
     EXPECT_FALSE(dlg->windowIcon().isNull());
     EXPECT_EQ(dlg->windowIcon().availableSizes().value(0), QSize(256, 256));
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->focusWidget(), dlg->m_editFilePath.Widget()) << "the path field has the first focus";
+    EXPECT_EQ(dlg->focusWidget(), rec->m_editFilePath.Widget()) << "the path field has the first focus";
 }
 
 TEST_F(PlayerWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized)
 {
     std::vector<QRect> before;
-    for (const auto& control : PlayerDialogTemplate().controls)
+    for (const auto& control : res::PlayerDialogTemplate().controls)
         if (QWidget* widget = dlg->GetDlgItem(control.id))
             before.push_back(widget->geometry());
     dlg->resize(dlg->width() + 200, dlg->height() + 150);
@@ -35,7 +35,7 @@ TEST_F(PlayerWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized)
     dlg->resize(200, 100);
     testsupport::Pump(std::chrono::milliseconds(50));
     std::vector<QRect> after;
-    for (const auto& control : PlayerDialogTemplate().controls)
+    for (const auto& control : res::PlayerDialogTemplate().controls)
         if (QWidget* widget = dlg->GetDlgItem(control.id))
             after.push_back(widget->geometry());
     EXPECT_EQ(before, after);
@@ -56,18 +56,18 @@ TEST_F(PlayerWindowTest, ControlsFollowTheTemplateInTabOrder)
 
 TEST_F(PlayerWindowTest, PathFieldIsReadOnly)
 {
-    auto* edit = qobject_cast<QLineEdit*>(dlg->m_editFilePath.Widget());
+    auto* edit = qobject_cast<QLineEdit*>(rec->m_editFilePath.Widget());
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     QTest::keyClicks(edit, "typed");
     EXPECT_TRUE(edit->text().isEmpty());
-    EXPECT_TRUE(dlg->m_strFilePath.isEmpty());
+    EXPECT_TRUE(rec->m_strFilePath.isEmpty());
 }
 
 TEST_F(PlayerWindowTest, EveryControlIsReachableUnderItsOwnText)
 {
     dlg->SetStatus(u"Selected.\n", true);
-    dlg->m_editFilePath.SetWindowText(QStringLiteral("/videos/a clip.mp4"));
+    rec->m_editFilePath.SetWindowText(QStringLiteral("/videos/a clip.mp4"));
     const std::pair<int, QString> expected[] = {
         {IDC_BUTTON_OPEN, "Open"},          {IDC_BUTTON_PLAY, "Play"}, {IDC_BUTTON_PAUSE, "Pause"},
         {IDC_BUTTON_RESUME, "Resume"},      {IDC_BUTTON_STOP, "Stop"}, {IDC_BUTTON_EXIT, "Exit"},
@@ -78,9 +78,9 @@ TEST_F(PlayerWindowTest, EveryControlIsReachableUnderItsOwnText)
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->text(QAccessible::Name), name) << id;
     }
-    QAccessibleInterface* path = QAccessible::queryAccessibleInterface(dlg->m_editFilePath.Widget());
+    QAccessibleInterface* path = QAccessible::queryAccessibleInterface(rec->m_editFilePath.Widget());
     EXPECT_EQ(path->text(QAccessible::Value), "/videos/a clip.mp4");
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(dlg->m_videoView.Widget());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(rec->m_videoView.Widget());
     EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(PlayerWindowTest, AssistiveTechnologiesMeetADialogNamedByItsCaption)
 // Every report the player can make, the longest ones included, is shown
 // whole by the status line itself: a taller label of the same width, font
 // and text shows nothing more. The status line breaks between words onto
-// its second line, as a left-aligned static of the window system does.
+// its second line, as a left-aligned static of Win32 does.
 TEST(StatusLine, ShowsEveryReportWhole)
 {
     const char16_t* const reports[] = {
@@ -124,7 +124,7 @@ TEST(StatusLine, ShowsEveryReportWhole)
     };
     CTavrixVideoPlayerDlg dialog;
     dialog.Create();
-    auto* status = qobject_cast<QLabel*>(dialog.m_staticStatus.Widget());
+    auto* status = qobject_cast<QLabel*>(testsupport::PlayerProbe(dialog).m_staticStatus.Widget());
     ASSERT_NE(status, nullptr);
     QLabel tall;
     tall.setFont(status->font());

@@ -6,7 +6,7 @@
 #include "player/TimerIds.h"
 #include "tests/support/VideoTestSupport.h"
 
-using namespace videotest;
+using namespace testsupport;
 
 namespace {
 
@@ -27,27 +27,28 @@ protected:
     void Run(const std::function<void()>& body)
     {
         RunPlayerWindow(dialog, [&]() {
-            ASSERT_NE(dialog.m_pSwapChain, nullptr);
+            ASSERT_NE(record.m_pSwapChain, nullptr);
             dialog.KillTimer(TIMER_RENDER);
-            dialog.m_bPaused = false;
-            dialog.m_bStopped = false;
+            record.m_bPaused = false;
+            record.m_bStopped = false;
             target = BackBufferSize(dialog);
-            PresentRecorder recorder(dialog.m_pSwapChain);
+            PresentRecorder recorder(record.m_pSwapChain);
             presents = &recorder;
             body();
             presents = nullptr;
         });
     }
 
-    void Push(AVFrame* frame) { dialog.m_frameQueue.PushBack(frame); }
-    QString Status() const { return dialog.m_staticStatus.GetWindowText(); }
+    void Push(AVFrame* frame) { record.m_frameQueue.PushBack(frame); }
+    QString Status() const { return record.m_staticStatus.GetWindowText(); }
     int Width() const { return static_cast<int>(target.width); }
     int Height() const { return static_cast<int>(target.height); }
 
     const QStringList& StatusTexts() const { return dialog.StatusTexts(); }
 
     StatusRecordingPlayer dialog;
-    video::TextureDesc target;
+    PlayerProbe record{dialog};
+    video::PixelSize target;
     PresentRecorder* presents = nullptr;
 };
 
@@ -80,7 +81,7 @@ TEST_F(RenderTickTest, DrawsTheFrameUprightWithBlackMarginsOfExactWidth)
             dialog.RenderFrame();
 
             ASSERT_EQ(presents->Images().size(), before + 1);
-            EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+            EXPECT_EQ(record.m_frameQueue.Size(), 0u);
             EXPECT_EQ(Status(), QStringLiteral("Playing.\n"));
             EXPECT_TRUE(dialog.GetLastResult());
 
@@ -120,11 +121,11 @@ TEST_F(RenderTickTest, PausedOrStoppedChangesNothing)
         Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), kLightYuv, kBlueYuv));
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "paused " << c.paused << ", stopped " << c.stopped);
-            dialog.m_bPaused = c.paused;
-            dialog.m_bStopped = c.stopped;
+            record.m_bPaused = c.paused;
+            record.m_bStopped = c.stopped;
             dialog.RenderFrame();
             EXPECT_TRUE(presents->Images().empty());
-            EXPECT_EQ(dialog.m_frameQueue.Size(), 1u);
+            EXPECT_EQ(record.m_frameQueue.Size(), 1u);
             EXPECT_TRUE(StatusTexts().isEmpty());
         }
     });
@@ -138,9 +139,9 @@ TEST_F(RenderTickTest, ShowsQueuedFramesInQueueOrderThenRestsOnAnEmptyQueue)
             Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), colour, colour));
 
         dialog.RenderFrame();
-        EXPECT_EQ(dialog.m_frameQueue.Size(), 1u);
+        EXPECT_EQ(record.m_frameQueue.Size(), 1u);
         dialog.RenderFrame();
-        EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+        EXPECT_EQ(record.m_frameQueue.Size(), 0u);
         ASSERT_EQ(presents->Images().size(), 2u);
         EXPECT_EQ(PixelAt(presents->Images()[0], Width() / 2, Height() / 2), kLight);
         EXPECT_EQ(PixelAt(presents->Images()[1], Width() / 2, Height() / 2), kBlue);
@@ -208,7 +209,7 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheirReport)
 
             dialog.RenderFrame();
 
-            EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+            EXPECT_EQ(record.m_frameQueue.Size(), 0u);
             ASSERT_EQ(presents->Images().size(), before + 1);
             const QImage& shown = presents->Images().back();
             ExpectArea(shown, shown.rect(), kClearGrey, "presented");

@@ -14,12 +14,12 @@ using testsupport::MediaPath;
 namespace {
 
 // The rows of the button table, as Open, Play, Pause, Resume, Stop, Exit.
-constexpr ButtonStates kIdleRow{true, false, false, false, false, true};
-constexpr ButtonStates kChosenRow{false, true, false, false, false, true};
-constexpr ButtonStates kPlayingRow{false, false, true, false, true, false};
-constexpr ButtonStates kPausedRow{false, false, false, true, true, false};
-constexpr ButtonStates kStoppedRow{true, false, false, false, false, true};
-constexpr ButtonStates kEndedRow{false, false, false, false, false, false};
+constexpr player::ButtonStates kIdleRow{true, false, false, false, false, true};
+constexpr player::ButtonStates kChosenRow{false, true, false, false, false, true};
+constexpr player::ButtonStates kPlayingRow{false, false, true, false, true, false};
+constexpr player::ButtonStates kPausedRow{false, false, false, true, true, false};
+constexpr player::ButtonStates kStoppedRow{true, false, false, false, false, true};
+constexpr player::ButtonStates kEndedRow{false, false, false, false, false, false};
 
 class TransportTest : public testsupport::PlayerFixture {};
 
@@ -30,53 +30,53 @@ TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
 
     const QString clip = MediaPath("h264_bframes.mp4");
     testsupport::AnswerNextFileChooser(clip);
-    Click(dlg->m_btnOpen);
-    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), clip);
+    Click(rec->m_btnOpen);
+    EXPECT_EQ(rec->m_editFilePath.GetWindowText(), clip);
     EXPECT_EQ(Status(), "Selected.\n");
     EXPECT_EQ(Buttons(), kChosenRow);
-    EXPECT_TRUE(dlg->m_bPaused);
-    EXPECT_TRUE(dlg->m_bStopped);
+    EXPECT_TRUE(rec->m_bPaused);
+    EXPECT_TRUE(rec->m_bStopped);
 
-    Click(dlg->m_btnPlay);
+    Click(rec->m_btnPlay);
     EXPECT_EQ(Status(), "Opened.\n");
     EXPECT_EQ(Buttons(), kPlayingRow);
-    EXPECT_FALSE(dlg->m_bPaused);
-    EXPECT_FALSE(dlg->m_bStopped);
+    EXPECT_FALSE(rec->m_bPaused);
+    EXPECT_FALSE(rec->m_bStopped);
 
-    Click(dlg->m_btnPause);
+    Click(rec->m_btnPause);
     EXPECT_EQ(Status(), "Paused.\n");
     EXPECT_EQ(Buttons(), kPausedRow);
 
-    Click(dlg->m_btnResume);
+    Click(rec->m_btnResume);
     EXPECT_EQ(Status(), "Resumed.\n");
     EXPECT_EQ(Buttons(), kPlayingRow);
 
     // Stop while playing, and Stop while paused: the pause flag stays as it was.
-    Click(dlg->m_btnStop);
+    Click(rec->m_btnStop);
     EXPECT_EQ(Status(), "Stoped.\n");
     EXPECT_EQ(Buttons(), kStoppedRow);
-    EXPECT_FALSE(dlg->m_bPaused) << "Stop while playing set the pause flag";
-    EXPECT_TRUE(dlg->m_bStopped);
+    EXPECT_FALSE(rec->m_bPaused) << "Stop while playing set the pause flag";
+    EXPECT_TRUE(rec->m_bStopped);
     testsupport::AnswerNextFileChooser(clip);
-    Click(dlg->m_btnOpen);
-    Click(dlg->m_btnPlay);
-    Click(dlg->m_btnPause);
-    Click(dlg->m_btnStop);
+    Click(rec->m_btnOpen);
+    Click(rec->m_btnPlay);
+    Click(rec->m_btnPause);
+    Click(rec->m_btnStop);
     EXPECT_EQ(Status(), "Stoped.\n");
     EXPECT_EQ(Buttons(), kStoppedRow);
-    EXPECT_TRUE(dlg->m_bPaused) << "Stop leaves the pause flag as it was";
-    EXPECT_TRUE(dlg->m_bStopped);
-    EXPECT_EQ(dlg->m_pCodecContext, nullptr);
-    EXPECT_EQ(dlg->m_pFormatContext, nullptr);
-    EXPECT_EQ(dlg->m_strFilePath, clip) << "the path survives Stop";
+    EXPECT_TRUE(rec->m_bPaused) << "Stop leaves the pause flag as it was";
+    EXPECT_TRUE(rec->m_bStopped);
+    EXPECT_EQ(rec->m_pCodecContext, nullptr);
+    EXPECT_EQ(rec->m_pFormatContext, nullptr);
+    EXPECT_EQ(rec->m_strFilePath, clip) << "the path survives Stop";
 
     // The next Play of the same path clears both flags again.
     testsupport::AnswerNextFileChooser(clip);
-    Click(dlg->m_btnOpen);
-    Click(dlg->m_btnPlay);
+    Click(rec->m_btnOpen);
+    Click(rec->m_btnPlay);
     EXPECT_EQ(Status(), "Opened.\n");
-    EXPECT_FALSE(dlg->m_bPaused);
-    EXPECT_FALSE(dlg->m_bStopped);
+    EXPECT_FALSE(rec->m_bPaused);
+    EXPECT_FALSE(rec->m_bStopped);
 }
 
 // Choosing a file marks the player paused and stopped whatever it was
@@ -84,28 +84,28 @@ TEST_F(TransportTest, EachCommandSetsItsRowOfTheButtonTable)
 TEST_F(TransportTest, ChoosingAFileSetsBothFlagsFromAnyState)
 {
     OpenDirectly(MediaPath("h264_bframes.mp4"));
-    ASSERT_FALSE(dlg->m_bPaused);
-    ASSERT_FALSE(dlg->m_bStopped);
+    ASSERT_FALSE(rec->m_bPaused);
+    ASSERT_FALSE(rec->m_bStopped);
     const QString other = MediaPath("vp9.webm");
     testsupport::AnswerNextFileChooser(other);
     dlg->SelectFile();
     EXPECT_EQ(Status(), "Selected.\n");
     EXPECT_TRUE(dlg->GetLastResult());
-    EXPECT_TRUE(dlg->m_bPaused);
-    EXPECT_TRUE(dlg->m_bStopped);
-    EXPECT_EQ(dlg->m_strFilePath, other);
-    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), other);
+    EXPECT_TRUE(rec->m_bPaused);
+    EXPECT_TRUE(rec->m_bStopped);
+    EXPECT_EQ(rec->m_strFilePath, other);
+    EXPECT_EQ(rec->m_editFilePath.GetWindowText(), other);
 }
 
 TEST_F(TransportTest, CancelledChooserChangesNothingButTheResult)
 {
     dlg->SetStatus(u"Stoped.\n", true);
-    dlg->m_editFilePath.SetWindowText(QStringLiteral("/earlier/choice.mp4"));
+    rec->m_editFilePath.SetWindowText(QStringLiteral("/earlier/choice.mp4"));
     testsupport::AnswerNextFileChooser(QString());
-    Click(dlg->m_btnOpen);
+    Click(rec->m_btnOpen);
     EXPECT_FALSE(dlg->GetLastResult());
     EXPECT_EQ(Status(), "Stoped.\n");
-    EXPECT_EQ(dlg->m_editFilePath.GetWindowText(), "/earlier/choice.mp4");
+    EXPECT_EQ(rec->m_editFilePath.GetWindowText(), "/earlier/choice.mp4");
     EXPECT_EQ(Buttons(), kIdleRow);
 }
 
@@ -114,14 +114,14 @@ TEST_F(TransportTest, TheChooserIsModalToThePlayerAndTicksGoOnWithTheStateLockHe
     int memoryChecks = 0;
     platform::SetMemoryStatusQuery([&memoryChecks](platform::MemoryStatus& status) {
         ++memoryChecks;
-        status.totalPhys = 1000;
-        status.availPhys = 900;
+        status.totalBytes = 1000;
+        status.availableBytes = 900;
         return true;
     });
     bool nestedTickRan = false;
     bool ownerDisabled = false;
     QWidget* chooserParent = nullptr;
-    ButtonStates buttonsWhileOpen{};
+    player::ButtonStates buttonsWhileOpen{};
     // While the chooser is open: a render tick and a paint take the state
     // lock again on the same thread, and the memory timer keeps ticking.
     QTimer::singleShot(50, [&]() {
@@ -131,12 +131,12 @@ TEST_F(TransportTest, TheChooserIsModalToThePlayerAndTicksGoOnWithTheStateLockHe
         buttonsWhileOpen = Buttons();
         dlg->OnTimer(TIMER_RENDER);
         dlg->OnPaint();
-        platform::SingleLock again(dlg->m_stateLock);
+        platform::SingleLock again(rec->m_stateLock);
         nestedTickRan = true;
     });
     // Keep the chooser open long enough for a memory tick, then cancel it.
     QTimer::singleShot(1500, [] { testsupport::AnswerNextFileChooser(QString()); });
-    Click(dlg->m_btnOpen);
+    Click(rec->m_btnOpen);
     EXPECT_TRUE(nestedTickRan);
     EXPECT_GE(memoryChecks, 1) << "the memory timer ticked inside the chooser";
     EXPECT_EQ(chooserParent, dlg.get()) << "the chooser belongs to the player window";
@@ -167,28 +167,28 @@ TEST_P(PlayFailureTest, ReportsTheFailingStepAndKeepsPlayAndExitOffered)
     if (!QFileInfo::exists(path)) {
         // The chooser offers existing files only: set the path as if the
         // file had gone after it was chosen.
-        dlg->m_strFilePath = path;
-        dlg->m_btnOpen.EnableWindow(false);
-        dlg->m_btnPlay.EnableWindow(true);
+        rec->m_strFilePath = path;
+        rec->m_btnOpen.EnableWindow(false);
+        rec->m_btnPlay.EnableWindow(true);
     } else {
         testsupport::AnswerNextFileChooser(path);
-        Click(dlg->m_btnOpen);
+        Click(rec->m_btnOpen);
     }
-    const ButtonStates before = Buttons();
+    const player::ButtonStates before = Buttons();
 
     {
         std::optional<testsupport::LibraryFailure> outOfMemory;
         if (failure.outOfMemory)
             outOfMemory.emplace(*failure.outOfMemory);
         for (int attempt = 0; attempt < 2; ++attempt) {  // the retry behaves the same
-            Click(dlg->m_btnPlay);
+            Click(rec->m_btnPlay);
             EXPECT_EQ(Status(), QString::fromUtf16(failure.message));
             EXPECT_FALSE(dlg->GetLastResult());
             EXPECT_EQ(Buttons(), before);
-            EXPECT_EQ(dlg->m_pFormatContext, nullptr);
-            EXPECT_EQ(dlg->m_pCodecContext, nullptr);
-            EXPECT_FALSE(dlg->m_bStopped);
-            EXPECT_TRUE(dlg->m_bPaused);
+            EXPECT_EQ(rec->m_pFormatContext, nullptr);
+            EXPECT_EQ(rec->m_pCodecContext, nullptr);
+            EXPECT_FALSE(rec->m_bStopped);
+            EXPECT_TRUE(rec->m_bPaused);
         }
         if (outOfMemory) {
             EXPECT_EQ(outOfMemory->Failed(), 2) << "the failure was not the one made on purpose";
@@ -197,48 +197,48 @@ TEST_P(PlayFailureTest, ReportsTheFailingStepAndKeepsPlayAndExitOffered)
     // The pumps find nothing to work on.
     dlg->ReadPacket();
     dlg->ReceiveFrame();
-    EXPECT_FALSE(dlg->m_bReadingPacket);
-    EXPECT_EQ(dlg->m_frameQueue.Size(), 0u);
+    EXPECT_FALSE(rec->m_bReadingPacket);
+    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
 
     // Nothing of the failed attempts stands in the way of a good file.
-    dlg->m_strFilePath = MediaPath("h264_bframes.mp4");
-    Click(dlg->m_btnPlay);
+    rec->m_strFilePath = MediaPath("h264_bframes.mp4");
+    Click(rec->m_btnPlay);
     EXPECT_EQ(Status(), "Opened.\n");
     EXPECT_EQ(Buttons(), kPlayingRow);
-    EXPECT_NE(dlg->m_pFormatContext, nullptr);
-    EXPECT_NE(dlg->m_pCodecContext, nullptr);
+    EXPECT_NE(rec->m_pFormatContext, nullptr);
+    EXPECT_NE(rec->m_pCodecContext, nullptr);
 }
 
 using testsupport::LibraryCall;
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PlayFailureTest,
-    ::testing::Values(
-        PlayFailure{"FormatContextOutOfMemory", "h264_bframes.mp4",
-                    u"Could not allocate memory for the input format context.\n", LibraryCall::FormatContextAlloc},
-        PlayFailure{"EmptyPath", "", u"Could not open the input file.\n", {}},
-        PlayFailure{"EmptyFile", "empty.mp4", u"Could not open the input file.\n", {}},
-        PlayFailure{"RandomBytes", "random.bin", u"Could not open the input file.\n", {}},
-        PlayFailure{"MissingFile", "missing.mp4", u"Could not open the input file.\n", {}},
-        PlayFailure{"StreamInfoOutOfMemory", "h264_bframes.mp4", u"Unable to find stream info.\n",
-                    LibraryCall::FindStreamInfo},
-        PlayFailure{"AudioOnly", "audio_only.ogg", u"Failed to find best stream.\n", {}},
-        PlayFailure{"VideoWithoutDecoder", "unknown_codec.avi", u"Failed to find best stream.\n", {}},
-        PlayFailure{"DecoderOutOfMemory", "h264_bframes.mp4", u"Failed to allocate decoder.\n",
-                    LibraryCall::DecoderContextAlloc},
-        PlayFailure{"ParametersOutOfMemory", "h264_bframes.mp4",
-                    u"Can not copy input video codec parameters to video decoder context.\n",
-                    LibraryCall::CopyParameters},
-        PlayFailure{"DecoderRefusesToOpen", "rawvideo_bad_depth.avi", u"Failed to open codec.\n", {}}),
+    ::testing::Values(PlayFailure{"FormatContextOutOfMemory", "h264_bframes.mp4",
+                                  u"Could not allocate memory for the input format context.\n",
+                                  LibraryCall::FormatContextAlloc},
+                      PlayFailure{"EmptyPath", "", u"Could not open the input file.\n", {}},
+                      PlayFailure{"EmptyFile", "empty.mp4", u"Could not open the input file.\n", {}},
+                      PlayFailure{"RandomBytes", "random.bin", u"Could not open the input file.\n", {}},
+                      PlayFailure{"MissingFile", "missing.mp4", u"Could not open the input file.\n", {}},
+                      PlayFailure{"StreamInfoOutOfMemory", "h264_bframes.mp4", u"Unable to find stream info.\n",
+                                  LibraryCall::FindStreamInfo},
+                      PlayFailure{"AudioOnly", "audio_only.ogg", u"Failed to find best stream.\n", {}},
+                      PlayFailure{"VideoWithoutDecoder", "unknown_codec.avi", u"Failed to find best stream.\n", {}},
+                      PlayFailure{"DecoderOutOfMemory", "h264_bframes.mp4", u"Failed to allocate decoder.\n",
+                                  LibraryCall::DecoderContextAlloc},
+                      PlayFailure{"ParametersOutOfMemory", "h264_bframes.mp4",
+                                  u"Can not copy input video codec parameters to video decoder context.\n",
+                                  LibraryCall::CopyParameters},
+                      PlayFailure{"DecoderRefusesToOpen", "rawvideo_bad_depth.avi", u"Failed to open codec.\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, ExitStopsThenEndsTheDialogWithOk)
 {
     testsupport::AnswerNextFileChooser(MediaPath("h264_bframes.mp4"));
-    Click(dlg->m_btnOpen);
+    Click(rec->m_btnOpen);
     ASSERT_EQ(Status(), "Selected.\n");
     dlg->ClearStatusTexts();
-    Click(dlg->m_btnExit);
+    Click(rec->m_btnExit);
     EXPECT_EQ(dlg->StatusTexts(), QStringList{"Stoped.\n"}) << "Exit runs Stop first";
     EXPECT_TRUE(dlg->GetLastResult());
     EXPECT_EQ(Buttons(), kEndedRow);
@@ -257,8 +257,8 @@ TEST_F(TransportTest, FocusGoesToTheFirstEnabledButtonOfTheNewRow)
 
     // Open by pointer; the cancelled chooser gives the focus back to Open.
     testsupport::AnswerNextFileChooser(QString());
-    Click(dlg->m_btnOpen);
-    EXPECT_EQ(dlg->focusWidget(), dlg->m_btnOpen.Widget()) << "after a cancelled chooser";
+    Click(rec->m_btnOpen);
+    EXPECT_EQ(dlg->focusWidget(), rec->m_btnOpen.Widget()) << "after a cancelled chooser";
 
     struct Step {
         const char* command;
@@ -266,16 +266,16 @@ TEST_F(TransportTest, FocusGoesToTheFirstEnabledButtonOfTheNewRow)
         platform::Button* focused;  // null: no control has the focus
     };
     const Step steps[] = {
-        {"Open", &dlg->m_btnOpen, &dlg->m_btnPlay},     {"Play", &dlg->m_btnPlay, &dlg->m_btnPause},
-        {"Pause", &dlg->m_btnPause, &dlg->m_btnResume}, {"Resume", &dlg->m_btnResume, &dlg->m_btnPause},
-        {"Stop", &dlg->m_btnStop, &dlg->m_btnOpen},
+        {"Open", &rec->m_btnOpen, &rec->m_btnPlay},     {"Play", &rec->m_btnPlay, &rec->m_btnPause},
+        {"Pause", &rec->m_btnPause, &rec->m_btnResume}, {"Resume", &rec->m_btnResume, &rec->m_btnPause},
+        {"Stop", &rec->m_btnStop, &rec->m_btnOpen},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);
         QWidget* button = step.pressed->Widget();
         button->setFocus();
         ASSERT_EQ(dlg->focusWidget(), button);
-        if (step.pressed == &dlg->m_btnOpen)
+        if (step.pressed == &rec->m_btnOpen)
             testsupport::AnswerNextFileChooser(clip);
         QTest::keyClick(button, Qt::Key_Space);  // the focused button's own key
         EXPECT_FALSE(button->isEnabled());
@@ -284,8 +284,8 @@ TEST_F(TransportTest, FocusGoesToTheFirstEnabledButtonOfTheNewRow)
 
     // A button disabled outside a command takes the focus with it: no
     // control of the window has the focus, and Enter confirms the dialog.
-    dlg->m_btnOpen.Widget()->setFocus();
-    dlg->m_btnOpen.EnableWindow(false);
+    rec->m_btnOpen.Widget()->setFocus();
+    rec->m_btnOpen.EnableWindow(false);
     EXPECT_EQ(dlg->focusWidget(), nullptr);
     QTest::keyClick(dlg.get(), Qt::Key_Return);
     EXPECT_EQ(dlg->ModalResult(), platform::IDOK);
@@ -305,9 +305,9 @@ TEST_P(KeyboardTest, EscapeCancelsEnterConfirmsUnlessAButtonHasTheFocus)
 {
     const KeyCase key = GetParam();
     dlg->activateWindow();
-    QWidget* target = dlg->m_editFilePath.Widget();
+    QWidget* target = rec->m_editFilePath.Widget();
     if (key.focusOnButton)
-        target = dlg->m_btnOpen.Widget();
+        target = rec->m_btnOpen.Widget();
     target->setFocus();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return target->hasFocus(); }));
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "platform/MemoryStatus.h"
 #include "player/TavrixVideoPlayerDlg.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/StatusRecordingPlayer.h"
 #include "tests/support/TestMedia.h"
@@ -35,21 +36,23 @@ protected:
     {
         // Plenty of memory unless a test says otherwise.
         platform::SetMemoryStatusQuery([](platform::MemoryStatus& status) {
-            status.totalPhys = 8ull << 30;
-            status.availPhys = 4ull << 30;
+            status.totalBytes = 8ull << 30;
+            status.availableBytes = 4ull << 30;
             return true;
         });
         dlg = std::make_unique<StatusRecordingPlayer>();
+        rec = std::make_unique<PlayerProbe>(*dlg);
         dlg->Create();
     }
 
     void TearDown() override
     {
+        rec.reset();
         dlg.reset();
         platform::SetMemoryStatusQuery({});
     }
 
-    QString Status() const { return dlg->m_staticStatus.GetWindowText(); }
+    QString Status() const { return rec->m_staticStatus.GetWindowText(); }
 
     void Click(platform::Button& button)
     {
@@ -62,22 +65,22 @@ protected:
     void OpenAndPlay(const QString& path)
     {
         AnswerNextFileChooser(path);
-        Click(dlg->m_btnOpen);
-        Click(dlg->m_btnPlay);
+        Click(rec->m_btnOpen);
+        Click(rec->m_btnPlay);
     }
 
     // Chooses and opens a file without the chooser, as Open + Play would.
     void OpenDirectly(const QString& path)
     {
-        dlg->m_strFilePath = path;
+        rec->m_strFilePath = path;
         dlg->Play();
     }
 
     // Buttons as Open, Play, Pause, Resume, Stop, Exit.
-    ButtonStates Buttons() const
+    player::ButtonStates Buttons() const
     {
-        return {dlg->m_btnOpen.IsWindowEnabled(),   dlg->m_btnPlay.IsWindowEnabled(), dlg->m_btnPause.IsWindowEnabled(),
-                dlg->m_btnResume.IsWindowEnabled(), dlg->m_btnStop.IsWindowEnabled(), dlg->m_btnExit.IsWindowEnabled()};
+        return {rec->m_btnOpen.IsWindowEnabled(),   rec->m_btnPlay.IsWindowEnabled(), rec->m_btnPause.IsWindowEnabled(),
+                rec->m_btnResume.IsWindowEnabled(), rec->m_btnStop.IsWindowEnabled(), rec->m_btnExit.IsWindowEnabled()};
     }
 
     // Runs both pumps by hand, in turns, until the decoder has nothing more
@@ -87,16 +90,17 @@ protected:
         int turns = 0;
         int idle = 0;
         while (turns < maxTurns && idle < 64) {
-            const uint64_t before = dlg->m_frameQueue.Size();
+            const uint64_t before = rec->m_frameQueue.Size();
             dlg->ReadPacket();
             dlg->ReceiveFrame();
-            idle = dlg->m_frameQueue.Size() == before ? idle + 1 : 0;
+            idle = rec->m_frameQueue.Size() == before ? idle + 1 : 0;
             ++turns;
         }
         return turns;
     }
 
     std::unique_ptr<StatusRecordingPlayer> dlg;
+    std::unique_ptr<PlayerProbe> rec;  // dlg's record
 };
 
 }  // namespace testsupport

@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace apptest {
+namespace testsupport {
 namespace {
 
 // Appends an option to a sanitizer's option list, keeping the test
@@ -183,9 +183,9 @@ std::vector<std::string> CommandLineOf(qint64 pid)
     return arguments;
 }
 
-}  // namespace apptest
+}  // namespace testsupport
 
-namespace apptest {
+namespace testsupport {
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const QString& value)
     : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_oldValue(qgetenv(name))
@@ -201,4 +201,4 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
         qunsetenv(m_name);
 }
 
-}  // namespace apptest
+}  // namespace testsupport

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace apptest {
+namespace testsupport {
 
 class PrivateBus {
 public:
@@ -63,9 +63,9 @@ bool ProcessGone(qint64 pid);
 // The argument vector of a running process.
 std::vector<std::string> CommandLineOf(qint64 pid);
 
-}  // namespace apptest
+}  // namespace testsupport
 
-namespace apptest {
+namespace testsupport {
 
 // Sets an environment variable of this process for the length of a scope.
 class ScopedEnvironmentVariable {
@@ -81,4 +81,4 @@ private:
     QByteArray m_oldValue;
 };
 
-}  // namespace apptest
+}  // namespace testsupport

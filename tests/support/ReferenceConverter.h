@@ -12,6 +12,9 @@
 
 namespace testsupport {
 
+using video::convert::RgbaPicture;
+using video::convert::YuvSource;
+
 // R, G, B of one sample from its y, u and v bytes by the double formulas,
 // truncated toward zero and saturated to 0..255.
 std::array<uint8_t, 3> ReferenceColour(uint8_t y, uint8_t u, uint8_t v);

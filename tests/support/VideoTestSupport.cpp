@@ -16,9 +16,10 @@ extern "C" {
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/QtTestHelpers.h"
 
-namespace videotest {
+namespace testsupport {
 namespace {
 
 // Mesa's software rasteriser keeps what the first blit of the process builds
@@ -35,20 +36,11 @@ void WarmUpDriverBlitOnce()
     __lsan::ScopedDisabler noLeakChecking;
     video::VideoViewWindow window(nullptr);
     window.resize(4, 4);
-    video::SwapChain* swapChain = nullptr;
-    video::Device* device = nullptr;
-    video::DeviceContext* context = nullptr;
-    if (!video::CreateDeviceAndSwapChain(&window, &swapChain, &device, &context))
+    const std::shared_ptr<video::GlOutput> output = video::GlOutput::Create(&window);
+    if (!output)
         return;
     const uint8_t pixel[4] = {};
-    video::Texture2D* texture = device->CreateTexture2D({1, 1}, {pixel, 4});
-    video::BackBuffer* backBuffer = swapChain->GetBuffer(0);
-    context->CopyResource(backBuffer, texture);
-    video::SafeRelease(backBuffer);
-    video::SafeRelease(texture);
-    video::SafeRelease(swapChain);
-    video::SafeRelease(context);
-    video::SafeRelease(device);
+    output->Blit(output->Upload({1, 1}, {pixel, 4}));
 #endif
 }
 
@@ -75,7 +67,7 @@ void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>&
 {
     WarmUpDriverBlitOnce();
     QTimer::singleShot(0, &dialog, [&dialog, &body]() {
-        QWidget* view = dialog.m_videoView.Widget();
+        QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
         testsupport::WaitUntil([view]() { return view && view->windowHandle() && view->windowHandle()->isExposed(); });
         body();
         dialog.OnCancel();  // the teardown ends the modal run
@@ -83,32 +75,34 @@ void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>&
     dialog.DoModal();
 }
 
-QImage GrabViewFromScreen(const CTavrixVideoPlayerDlg& dialog)
+QImage GrabViewFromScreen(CTavrixVideoPlayerDlg& dialog)
 {
-    const QWidget* view = dialog.m_videoView.Widget();
+    const QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
     const QPoint origin = view->mapToGlobal(QPoint(0, 0));
     const QPixmap shot = view->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height());
     return shot.toImage().convertToFormat(QImage::Format_RGBA8888);
 }
 
-std::array<const void*, 4> SurfaceFields(const CTavrixVideoPlayerDlg& dialog)
+std::array<const void*, 4> SurfaceFields(CTavrixVideoPlayerDlg& dialog)
 {
-    return {dialog.m_pRenderTargetView, dialog.m_pSwapChain, dialog.m_pDeviceContext, dialog.m_pDevice};
+    const PlayerProbe record(dialog);
+    return {record.m_pRenderTargetView, record.m_pSwapChain, record.m_pDeviceContext, record.m_pDevice};
 }
 
-video::TextureDesc BackBufferSize(CTavrixVideoPlayerDlg& dialog)
+video::PixelSize BackBufferSize(CTavrixVideoPlayerDlg& dialog)
 {
-    video::TextureDesc size;
-    if (!dialog.m_pSwapChain)
+    const PlayerProbe record(dialog);
+    video::PixelSize size;
+    if (!record.m_pSwapChain)
         return size;
-    if (video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0)) {
+    if (player::BackBuffer* backBuffer = record.m_pSwapChain->GetBuffer(0)) {
         size = backBuffer->GetDesc();
         backBuffer->Release();
     }
     return size;
 }
 
-PresentRecorder::PresentRecorder(video::SwapChain* swapChain) : m_swapChain(swapChain)
+PresentRecorder::PresentRecorder(player::SwapChain* swapChain) : m_swapChain(swapChain)
 {
     if (m_swapChain)
         m_swapChain->SetPresentHook([this](const QImage& image) { m_images.push_back(image); });
@@ -181,4 +175,4 @@ AVFrame* MakeFrame(AVPixelFormat format, int width, int height, YuvColour topLef
     return frame;
 }
 
-}  // namespace videotest
+}  // namespace testsupport

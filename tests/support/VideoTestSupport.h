@@ -19,10 +19,11 @@ extern "C" {
 }
 
 #include "player/TavrixVideoPlayerDlg.h"
+#include "player/VideoSurface.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/StatusRecordingPlayer.h"
-#include "video/VideoSurface.h"
 
-namespace videotest {
+namespace testsupport {
 
 // ALSA reads its configuration from the file that ALSA_CONFIG_PATH names:
 // for its lifetime, this object makes that a file of the given text, so that
@@ -47,21 +48,19 @@ inline constexpr char kNullAlsaDevice[] = "pcm.!default { type null }\n";
 // teardown) ends the window afterwards.
 void RunPlayerWindow(CTavrixVideoPlayerDlg& dialog, const std::function<void()>& body);
 
-using testsupport::StatusRecordingPlayer;
-
 // What the screen shows where the video view is (a screenshot of that area).
-QImage GrabViewFromScreen(const CTavrixVideoPlayerDlg& dialog);
+QImage GrabViewFromScreen(CTavrixVideoPlayerDlg& dialog);
 
 // The four fields of the video surface: view, swap chain, context, device.
-std::array<const void*, 4> SurfaceFields(const CTavrixVideoPlayerDlg& dialog);
+std::array<const void*, 4> SurfaceFields(CTavrixVideoPlayerDlg& dialog);
 
 // The size of the surface's back buffer, read as the render tick reads it.
-video::TextureDesc BackBufferSize(CTavrixVideoPlayerDlg& dialog);
+video::PixelSize BackBufferSize(CTavrixVideoPlayerDlg& dialog);
 
 // Keeps a copy of every back buffer the swap chain presents, in order.
 class PresentRecorder {
 public:
-    explicit PresentRecorder(video::SwapChain* swapChain);
+    explicit PresentRecorder(player::SwapChain* swapChain);
     ~PresentRecorder();
     PresentRecorder(const PresentRecorder&) = delete;
     PresentRecorder& operator=(const PresentRecorder&) = delete;
@@ -69,7 +68,7 @@ public:
     const std::vector<QImage>& Images() const { return m_images; }
 
 private:
-    video::SwapChain* m_swapChain;
+    player::SwapChain* m_swapChain;
     std::vector<QImage> m_images;
 };
 
@@ -103,4 +102,4 @@ struct YuvColour {
 // shows it. Owned by the caller (av_frame_free), or by the frame queue.
 AVFrame* MakeFrame(AVPixelFormat format, int width, int height, YuvColour topLeft, YuvColour rest);
 
-}  // namespace videotest
+}  // namespace testsupport

@@ -5,7 +5,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-namespace apptest {
+namespace testsupport {
 namespace {
 
 template <typename Reply>
@@ -84,4 +84,4 @@ void X11Windows::RequestClose(uint32_t window)
     xcb_flush(m_connection);
 }
 
-}  // namespace apptest
+}  // namespace testsupport

@@ -7,7 +7,7 @@
 
 struct xcb_connection_t;
 
-namespace apptest {
+namespace testsupport {
 
 class X11Windows {
 public:
@@ -30,4 +30,4 @@ private:
     uint32_t m_root = 0;
 };
 
-}  // namespace apptest
+}  // namespace testsupport

@@ -6,19 +6,19 @@
 #include <QWidget>
 #include <cstring>
 
+#include "player/PictureTexture.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/VideoTestSupport.h"
-#include "video/PictureTexture.h"
 
-using namespace videotest;
+using namespace testsupport;
 using testsupport::WaitUntil;
 
 namespace {
 
 // A picture of the size whose left half is one colour and right half another.
-RgbaPicture TwoColourPicture(video::TextureDesc size, Rgb left, Rgb right)
+video::convert::RgbaPicture TwoColourPicture(video::PixelSize size, Rgb left, Rgb right)
 {
-    RgbaPicture picture;
+    video::convert::RgbaPicture picture;
     picture.width = size.width;
     picture.height = size.height;
     picture.pixels.reset(new uint8_t[size_t{size.width} * size.height * 4]);
@@ -36,7 +36,7 @@ RgbaPicture TwoColourPicture(video::TextureDesc size, Rgb left, Rgb right)
 }
 
 // The screen shows left in the view's left half and right in its right half.
-bool ShowsTwoColours(const CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
+bool ShowsTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
 {
     const QImage shown = GrabViewFromScreen(dialog);
     for (const int y : {10, shown.height() / 2, shown.height() - 10}) {
@@ -51,13 +51,14 @@ bool ShowsTwoColours(const CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
 TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
 {
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
         for (const void* field : SurfaceFields(dialog))
             ASSERT_NE(field, nullptr);
 
         // The back buffer has the view's size in device pixels.
-        const QWidget* view = dialog.m_videoView.Widget();
-        const video::TextureDesc size = BackBufferSize(dialog);
+        const QWidget* view = record.m_videoView.Widget();
+        const video::PixelSize size = BackBufferSize(dialog);
         EXPECT_EQ(size.width, static_cast<uint32_t>(view->width() * view->devicePixelRatioF()));
         EXPECT_EQ(size.height, static_cast<uint32_t>(view->height() * view->devicePixelRatioF()));
 
@@ -77,13 +78,14 @@ namespace {
 // waits until the screen shows it in the view; false when it never does.
 bool PresentTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
 {
-    video::Texture2D* texture =
-        video::CreatePictureTexture(dialog.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
+    const PlayerProbe record(dialog);
+    player::Texture2D* texture =
+        player::CreatePictureTexture(record.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
     if (!texture)
         return false;
-    video::BackBuffer* backBuffer = dialog.m_pSwapChain->GetBuffer(0);
-    dialog.m_pDeviceContext->CopyResource(backBuffer, texture);
-    dialog.m_pSwapChain->Present(1, 0);
+    player::BackBuffer* backBuffer = record.m_pSwapChain->GetBuffer(0);
+    record.m_pDeviceContext->CopyResource(backBuffer, texture);
+    record.m_pSwapChain->Present();
     backBuffer->Release();
     texture->Release();
     return WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); });
@@ -94,8 +96,9 @@ bool PresentTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
 TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 {
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        ASSERT_NE(record.m_pSwapChain, nullptr);
         const Rgb left{200, 30, 30};
         const Rgb right{30, 30, 200};
         ASSERT_TRUE(PresentTwoColours(dialog, left, right));
@@ -104,7 +107,7 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
         // is exposed and must show the same picture without a new frame.
         QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         cover.setStyleSheet(QStringLiteral("background: rgb(0, 255, 0)"));
-        const QWidget* view = dialog.m_videoView.Widget();
+        const QWidget* view = record.m_videoView.Widget();
         cover.setGeometry(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
         cover.show();
         ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
@@ -118,13 +121,14 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 TEST(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
 {
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(dialog.m_pSwapChain, nullptr);
+        ASSERT_NE(record.m_pSwapChain, nullptr);
         const Rgb left{30, 200, 30};
         const Rgb right{200, 200, 30};
         ASSERT_TRUE(PresentTwoColours(dialog, left, right));
 
-        QWidget* view = dialog.m_videoView.Widget();
+        QWidget* view = record.m_videoView.Widget();
         view->update();
         view->repaint();
         dialog.update();
@@ -145,8 +149,9 @@ TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
     const Case cases[] = {{1, 1}, {3, 2}, {5, 3}};
 
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(dialog.m_pDevice, nullptr);
+        ASSERT_NE(record.m_pDevice, nullptr);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
             const size_t bytes = size_t{c.width} * c.height * 4;
@@ -154,19 +159,19 @@ TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
             for (size_t i = 0; i < bytes; ++i)
                 expected[i] = static_cast<uint8_t>(7 + i * 13);
 
-            RgbaPicture picture;
+            video::convert::RgbaPicture picture;
             picture.width = c.width;
             picture.height = c.height;
             picture.pixels.reset(new uint8_t[bytes]);
             std::memcpy(picture.pixels.get(), expected.data(), bytes);
-            video::Texture2D* texture = video::CreatePictureTexture(dialog.m_pDevice, picture);
+            player::Texture2D* texture = player::CreatePictureTexture(record.m_pDevice, picture);
             std::memset(picture.pixels.get(), 0xEE, bytes);
             picture.pixels.reset();
             ASSERT_NE(texture, nullptr);
 
             EXPECT_EQ(texture->GetDesc().width, c.width);
             EXPECT_EQ(texture->GetDesc().height, c.height);
-            const QImage read = dialog.m_pDeviceContext->ReadBack(texture);
+            const QImage read = record.m_pDeviceContext->ReadBack(texture);
             texture->Release();
             ASSERT_EQ(read.size(), QSize(static_cast<int>(c.width), static_cast<int>(c.height)));
             for (uint32_t row = 0; row < c.height; ++row) {
@@ -177,29 +182,30 @@ TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
         }
 
         // A picture without pixels gives no texture.
-        EXPECT_EQ(video::CreatePictureTexture(dialog.m_pDevice, RgbaPicture{}), nullptr);
+        EXPECT_EQ(player::CreatePictureTexture(record.m_pDevice, video::convert::RgbaPicture{}), nullptr);
     });
 }
 
 TEST(VideoSurface, ReleaseLeavesEveryFieldNullAndMayRepeat)
 {
     CTavrixVideoPlayerDlg dialog;
+    PlayerProbe record(dialog);
     RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(dialog.m_pDevice, nullptr);
+        ASSERT_NE(record.m_pDevice, nullptr);
         dialog.ReleaseVideoOutput();
         for (const void* field : SurfaceFields(dialog))
             EXPECT_EQ(field, nullptr);
         dialog.ReleaseVideoOutput();
 
         // Without a surface the render tick leaves a waiting frame alone.
-        dialog.m_bPaused = false;
-        dialog.m_bStopped = false;
-        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
-        const QString status = dialog.m_staticStatus.GetWindowText();
+        record.m_bPaused = false;
+        record.m_bStopped = false;
+        record.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        const QString status = record.m_staticStatus.GetWindowText();
         dialog.RenderFrame();
-        EXPECT_EQ(dialog.m_frameQueue.Size(), 1u);
-        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), status);
+        EXPECT_EQ(record.m_frameQueue.Size(), 1u);
+        EXPECT_EQ(record.m_staticStatus.GetWindowText(), status);
     });
     // The teardown freed the frame and left the fields null.
-    EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+    EXPECT_EQ(record.m_frameQueue.Size(), 0u);
 }

@@ -5,28 +5,29 @@
 
 #include "tests/support/VideoTestSupport.h"
 
-using namespace videotest;
+using namespace testsupport;
 
 TEST(VideoWithoutContext, FieldsStayNullAndTheTickLeavesTheQueueAlone)
 {
     CTavrixVideoPlayerDlg dialog;
-    dialog.m_bLastResult = false;  // a report of the failed creation would change it
+    PlayerProbe record(dialog);
+    record.m_bLastResult = false;  // a report of the failed creation would change it
     RunPlayerWindow(dialog, [&]() {
         for (const void* field : SurfaceFields(dialog))
             EXPECT_EQ(field, nullptr);
-        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QString());
+        EXPECT_EQ(record.m_staticStatus.GetWindowText(), QString());
         EXPECT_FALSE(dialog.GetLastResult()) << "the window's start-up reported something";
 
-        dialog.m_bPaused = false;
-        dialog.m_bStopped = false;
-        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
-        dialog.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        record.m_bPaused = false;
+        record.m_bStopped = false;
+        record.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
+        record.m_frameQueue.PushBack(MakeFrame(AV_PIX_FMT_YUV420P, 1280, 1024, {}, {}));
         for (int tick = 0; tick < 3; ++tick)
             dialog.RenderFrame();
-        EXPECT_EQ(dialog.m_frameQueue.Size(), 2u);
-        EXPECT_EQ(dialog.m_staticStatus.GetWindowText(), QString());
+        EXPECT_EQ(record.m_frameQueue.Size(), 2u);
+        EXPECT_EQ(record.m_staticStatus.GetWindowText(), QString());
 
         dialog.ReleaseVideoOutput();
     });
-    EXPECT_EQ(dialog.m_frameQueue.Size(), 0u);
+    EXPECT_EQ(record.m_frameQueue.Size(), 0u);
 }

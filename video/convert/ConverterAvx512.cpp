@@ -13,7 +13,7 @@
 
 #if defined(__x86_64__)
 
-namespace video::converter {
+namespace video::convert {
 namespace {
 
 struct alignas(64) Table128 {
@@ -86,11 +86,11 @@ constexpr Table64 kQuads[4] = {QuadIndices(0), QuadIndices(1), QuadIndices(2), Q
 constexpr uint64_t kColourBytes = 0x7777777777777777ull;
 
 }  // namespace
-}  // namespace video::converter
+}  // namespace video::convert
 
 TAVRIX_TARGET_BEGIN("avx512f,avx512bw,avx512vbmi")
 
-namespace video::converter {
+namespace video::convert {
 namespace {
 
 __mmask64 FirstBytes(size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
@@ -191,14 +191,14 @@ void GatherWindows128(const GatherTask& task, const uint8_t* row, uint8_t* out)
 }
 
 }  // namespace
-}  // namespace video::converter
+}  // namespace video::convert
 
 TAVRIX_TARGET_END
 
-namespace video::converter {
+namespace video::convert {
 
 ConverterKernels Avx512Kernels() { return ConverterKernels{&GatherWindows128, &ConvertPixels, 128}; }
 
-}  // namespace video::converter
+}  // namespace video::convert
 
 #endif

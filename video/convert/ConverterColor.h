@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-namespace video::converter {
+namespace video::convert {
 
 struct Rgb {
     uint8_t r;
@@ -79,4 +79,4 @@ constexpr Rgb ConvertExact(int y, int u, int v)
                Saturate(y + GreenOffset(u, v) - (GreenDips(y, u, v) ? 1 : 0)), Saturate(y + u)};
 }
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -8,7 +8,7 @@
 
 #include "video/convert/ConverterPlan.h"
 
-namespace video::converter {
+namespace video::convert {
 
 // One plane of one fitted row: the source columns to pick and the matching
 // shuffle program (unused by the byte-wise gather).
@@ -41,4 +41,4 @@ ConverterKernels Avx2Kernels();
 ConverterKernels Avx512Kernels();
 #endif
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-namespace video::converter {
+namespace video::convert {
 
 uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize)
 {
@@ -109,4 +109,4 @@ SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, ui
     return *oldest->plan;
 }
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace video::converter {
+namespace video::convert {
 
 // One shuffle: reads `window` bytes of the row from `source` and writes the
 // picked bytes for outputs target .. target + count - 1. Where fewer than
@@ -74,4 +74,4 @@ inline void GatherStepBytes(const GatherStep& step, const uint8_t* indices, cons
         out[step.target + t] = window[indices[t]];
 }
 
-}  // namespace video::converter
+}  // namespace video::convert

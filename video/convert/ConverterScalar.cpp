@@ -5,7 +5,7 @@
 #include "video/convert/ConverterColor.h"
 #include "video/convert/ConverterKernels.h"
 
-namespace video::converter {
+namespace video::convert {
 namespace {
 
 struct ChromaTables {
@@ -55,4 +55,4 @@ void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs
 
 ConverterKernels ScalarKernels() { return ConverterKernels{&GatherByColumns, &ConvertPixelsScalar, 0}; }
 
-}  // namespace video::converter
+}  // namespace video::convert

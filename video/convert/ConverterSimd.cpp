@@ -39,7 +39,7 @@ TAVRIX_TARGET_BEGIN("avx2")
 #undef TAVRIX_CONVERTER_ISA
 TAVRIX_TARGET_END
 
-namespace video::converter {
+namespace video::convert {
 
 ConverterKernels Sse2Kernels() { return ConverterKernels{&GatherByColumns, &sse2::ConvertPixels<sse2::Lanes128>, 0}; }
 
@@ -53,6 +53,6 @@ ConverterKernels Avx2Kernels()
     return ConverterKernels{&avx2::GatherWindows16, &avx2::ConvertPixels<avx2::Lanes256>, 16};
 }
 
-}  // namespace video::converter
+}  // namespace video::convert
 
 #endif

@@ -7,7 +7,7 @@
 // before, so only the code here takes the target; it all has internal linkage
 // so the copies never mix. (No include guard on purpose.)
 
-namespace video::converter::TAVRIX_CONVERTER_ISA {
+namespace video::convert::TAVRIX_CONVERTER_ISA {
 namespace {
 
 // The lane operations both widths share, by intrinsic prefix and width.
@@ -266,4 +266,4 @@ void GatherWindows16(const GatherTask& task, const uint8_t* row, uint8_t* out)
 #endif
 
 }  // namespace
-}  // namespace video::converter::TAVRIX_CONVERTER_ISA
+}  // namespace video::convert::TAVRIX_CONVERTER_ISA

@@ -1,6 +1,6 @@
 #include "video/convert/FitGeometry.h"
 
-namespace video::converter {
+namespace video::convert {
 
 FitGeometry FitIntoTarget(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight)
 {
@@ -21,4 +21,4 @@ FitGeometry FitIntoTarget(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t 
     return fit;
 }
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace video::converter {
+namespace video::convert {
 
 struct FitGeometry {
     uint32_t marginColumns = 0;  // black columns on the left, and again on the right
@@ -19,4 +19,4 @@ struct FitGeometry {
 // column or row. Every size must be non-zero.
 FitGeometry FitIntoTarget(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight);
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -9,7 +9,7 @@
 #include "video/convert/ConverterPlan.h"
 #include "video/convert/InstructionSets.h"
 
-namespace video::converter {
+namespace video::convert {
 namespace {
 
 ConverterKernels KernelsFor(ConverterPath path)
@@ -159,8 +159,6 @@ void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, c
     KernelsFor(path).convert(y, u, v, rgba, count);
 }
 
-}  // namespace video::converter
-
 YuvSource DecodedFrameSource(int width, int height, const uint8_t* const planes[], const int lineSizes[])
 {
     const auto size = [](int value) { return static_cast<uint32_t>(std::max(value, 0)); };
@@ -176,5 +174,7 @@ bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t t
 
 std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
 {
-    return video::converter::Build(video::converter::FastestKernels(), source, targetWidth, targetHeight);
+    return Build(FastestKernels(), source, targetWidth, targetHeight);
 }
+
+}  // namespace video::convert

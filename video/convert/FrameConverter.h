@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+namespace video::convert {
+
 // Packed rows of 4-byte pixels, bytes R, G, B, A, top row first, no row gap.
 struct RgbaPicture {
     uint32_t width = 0;
@@ -40,3 +42,5 @@ bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t t
 // Builds the fitted picture of targetWidth x targetHeight. Expects arguments
 // that AcceptsConversion approved. Yields nothing when memory runs out.
 std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
+
+}  // namespace video::convert

@@ -9,7 +9,7 @@
 
 #include "video/convert/FrameConverter.h"
 
-namespace video::converter {
+namespace video::convert {
 
 enum class ConverterPath { Scalar, Sse2, Ssse3, Avx2, Avx512 };
 
@@ -31,4 +31,4 @@ std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvS
 void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
                        size_t count);
 
-}  // namespace video::converter
+}  // namespace video::convert

@@ -13,8 +13,8 @@
 #include "platform/automation/Registration.h"
 #include "tests/support/PrivateBus.h"
 
-using apptest::PrivateBus;
-using apptest::ScopedEnvironmentVariable;
+using testsupport::PrivateBus;
+using testsupport::ScopedEnvironmentVariable;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(ActivationFileTest, BusSplitsExecLineBackIntoPathAndSwitch)
         SCOPED_TRACE(awkward.toStdString());
         const QString program = InstallScript(awkward);
         ASSERT_FALSE(program.isEmpty());
-        ASSERT_TRUE(registration::WriteActivationFile(QFile::encodeName(program)));
+        ASSERT_TRUE(platform::automation::WriteActivationFile(QFile::encodeName(program)));
         EXPECT_EQ(Activate(), (std::vector<std::string>{QFile::encodeName(program).toStdString(), "-Embedding"}));
     }
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-using video::converter::FitGeometry;
-using video::converter::FitIntoTarget;
+using video::convert::FitGeometry;
+using video::convert::FitIntoTarget;
 
 struct FitCase {
     uint32_t sourceWidth;

@@ -18,18 +18,19 @@
 #include "video/convert/FrameConverter.h"
 #include "video/convert/InstructionSets.h"
 
-namespace video::converter {
+namespace video::convert {
 
 // Names the path in failure messages.
 void PrintTo(ConverterPath path, std::ostream* out) { *out << ConverterPathName(path); }
 
-}  // namespace video::converter
+}  // namespace video::convert
 
 namespace {
 
+using namespace video::convert;
 using testsupport::ReferenceColour;
 using testsupport::ReferenceFittedPicture;
-using video::converter::ConverterPath;
+using video::convert::ConverterPath;
 
 // One plane in memory: `rows` of `width` samples, each row followed by
 // `padding` spare bytes, stored top-down or bottom-up (negative line size).
@@ -137,7 +138,7 @@ TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple)
     for (int y = 0; y < 256; ++y) {
         for (int u = 0; u < 256; ++u) {
             for (int v = 0; v < 256; ++v) {
-                const video::converter::Rgb exact = video::converter::ConvertExact(y, u - 128, v - 128);
+                const video::convert::Rgb exact = video::convert::ConvertExact(y, u - 128, v - 128);
                 const std::array<uint8_t, 3> expected =
                     ReferenceColour(static_cast<uint8_t>(y), static_cast<uint8_t>(u), static_cast<uint8_t>(v));
                 if (exact.r != expected[0] || exact.g != expected[1] || exact.b != expected[2]) {
@@ -154,8 +155,8 @@ class ConverterPathTest : public testing::TestWithParam<ConverterPath> {
 protected:
     void SetUp() override
     {
-        if (!video::converter::ConverterPathAvailable(GetParam()))
-            GTEST_SKIP() << "this CPU lacks " << video::converter::ConverterPathName(GetParam());
+        if (!video::convert::ConverterPathAvailable(GetParam()))
+            GTEST_SKIP() << "this CPU lacks " << video::convert::ConverterPathName(GetParam());
     }
 };
 
@@ -171,7 +172,7 @@ TEST_P(ConverterPathTest, ColourLoopEqualsDoubleFormulaForEveryTriple)
     }
     for (int y = 0; y < 256; ++y) {
         std::fill(ys.begin(), ys.end(), static_cast<uint8_t>(y));
-        video::converter::ConvertPixelsWith(GetParam(), ys.data(), us.data(), vs.data(), rgba.data(), kPairs);
+        video::convert::ConvertPixelsWith(GetParam(), ys.data(), us.data(), vs.data(), rgba.data(), kPairs);
         for (size_t k = 0; k < kPairs; ++k) {
             const std::array<uint8_t, 3> expected = ReferenceColour(ys[k], us[k], vs[k]);
             const uint8_t* got = rgba.data() + 4 * k;
@@ -193,7 +194,7 @@ TEST_P(ConverterPathTest, ColourLoopWritesExactlyTheGivenCount)
         const std::vector<uint8_t> us = RandomBytes(count, random);
         const std::vector<uint8_t> vs = RandomBytes(count, random);
         std::vector<uint8_t> rgba(count * 4 + 64, 0xEE);
-        video::converter::ConvertPixelsWith(GetParam(), ys.data(), us.data(), vs.data(), rgba.data(), count);
+        video::convert::ConvertPixelsWith(GetParam(), ys.data(), us.data(), vs.data(), rgba.data(), count);
         for (size_t k = 0; k < count; ++k) {
             const std::array<uint8_t, 3> expected = ReferenceColour(ys[k], us[k], vs[k]);
             ASSERT_EQ((std::array<uint8_t, 4>{rgba[4 * k], rgba[4 * k + 1], rgba[4 * k + 2], rgba[4 * k + 3]}),
@@ -258,7 +259,7 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference)
         // Twice: the second run takes the cached plan.
         for (int run = 0; run < 2; ++run) {
             const auto actual =
-                video::converter::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
+                video::convert::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
             ASSERT_TRUE(actual.has_value());
             ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
         }
@@ -301,7 +302,7 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
     for (const EnlargedCase& c : cases) {
         SCOPED_TRACE("3x2 into " + std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
         const auto picture =
-            video::converter::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
+            video::convert::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth, c.targetHeight);
         ASSERT_TRUE(picture.has_value());
         ASSERT_EQ(picture->width, c.targetWidth);
         ASSERT_EQ(picture->height, c.targetHeight);
@@ -315,9 +316,9 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ConverterPathTest, testing::ValuesIn(video::converter::kAllConverterPaths),
+INSTANTIATE_TEST_SUITE_P(Paths, ConverterPathTest, testing::ValuesIn(video::convert::kAllConverterPaths),
                          [](const testing::TestParamInfo<ConverterPath>& info) {
-                             return std::string(video::converter::ConverterPathName(info.param));
+                             return std::string(video::convert::ConverterPathName(info.param));
                          });
 
 TEST(FrameConverter, LineSizesDoNotChangeThePicture)

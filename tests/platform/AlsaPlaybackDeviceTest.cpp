@@ -1,4 +1,4 @@
-// The audio device beside the video surface: ALSA's default playback device
+// The audio device of the player window: ALSA's default playback device
 // opened without a report, or left null when there is none; the release
 // nulls the field and may repeat. ALSA reads its configuration from the file
 // that ALSA_CONFIG_PATH names, so each case brings its own default device.
@@ -20,14 +20,15 @@ TEST(AudioDevice, OpensTheDefaultPlaybackDeviceOrStaysNull)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        videotest::AlsaConfiguration configuration(c.configuration);
+        testsupport::AlsaConfiguration configuration(c.configuration);
         CTavrixVideoPlayerDlg dialog;
-        dialog.m_bLastResult = false;  // any report of success would show
+        const testsupport::PlayerProbe record(dialog);
+        record.m_bLastResult = false;  // any report of success would show
         dialog.OpenAudioDevice();
-        EXPECT_EQ(dialog.m_pDirectSound != nullptr, c.opens);
+        EXPECT_EQ(record.m_pDirectSound != nullptr, c.opens);
         EXPECT_FALSE(dialog.GetLastResult()) << "opening the device reported something";
         dialog.ReleaseAudioDevice();
-        EXPECT_EQ(dialog.m_pDirectSound, nullptr);
+        EXPECT_EQ(record.m_pDirectSound, nullptr);
         dialog.ReleaseAudioDevice();
     }
 }

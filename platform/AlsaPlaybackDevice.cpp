@@ -1,8 +1,8 @@
-#include "video/AudioDevice.h"
+#include "platform/AlsaPlaybackDevice.h"
 
 #include <alsa/asoundlib.h>
 
-namespace video {
+namespace platform {
 namespace {
 
 // ALSA prints its own errors to stderr; a missing sound card is no news here.
@@ -10,7 +10,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-AudioDevice* AudioDevice::OpenDefault()
+std::unique_ptr<AlsaPlaybackDevice> AlsaPlaybackDevice::OpenDefault()
 {
     snd_pcm_t* pcm = nullptr;
     snd_lib_error_set_handler(&IgnoreAlsaError);
@@ -18,9 +18,9 @@ AudioDevice* AudioDevice::OpenDefault()
     snd_lib_error_set_handler(nullptr);  // ALSA's own handler again
     if (result < 0 || !pcm)
         return nullptr;
-    return new AudioDevice(pcm);
+    return std::unique_ptr<AlsaPlaybackDevice>(new AlsaPlaybackDevice(pcm));
 }
 
-AudioDevice::~AudioDevice() { snd_pcm_close(m_pcm); }
+AlsaPlaybackDevice::~AlsaPlaybackDevice() { snd_pcm_close(m_pcm); }
 
-}  // namespace video
+}  // namespace platform

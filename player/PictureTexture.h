@@ -1,21 +1,23 @@
-// Decoded pictures into textures of the video surface.
+// Decoded pictures into textures of the video surface: the fitted picture
+// the converter builds, uploaded once.
 #pragma once
 
 #include <cstdint>
 
-#include "video/VideoSurface.h"
+#include "player/VideoSurface.h"
 #include "video/convert/FrameConverter.h"
 
-namespace video {
+namespace player {
 
 // A new texture holding a copy of the picture, owned by the caller, or null.
 // The picture may be freed as soon as this returns.
-Texture2D* CreatePictureTexture(Device* device, const RgbaPicture& picture);
+Texture2D* CreatePictureTexture(Device* device, const video::convert::RgbaPicture& picture);
 
 // The source fitted into targetWidth x targetHeight (aspect kept, black
 // margins; reduced or enlarged) as a new texture owned by the caller; null,
 // with nothing allocated, when the device or a plane is missing or a size is
 // 0; null too when memory or the texture cannot be had. Reports nothing.
-Texture2D* ConvertFrame(Device* device, const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
+Texture2D* ConvertFrame(Device* device, const video::convert::YuvSource& source, uint32_t targetWidth,
+                        uint32_t targetHeight);
 
-}  // namespace video
+}  // namespace player

@@ -1,4 +1,4 @@
-#include "video/GlSurface.h"
+#include "video/GlOutput.h"
 
 #include <QEvent>
 #include <QOpenGLContext>
@@ -9,7 +9,6 @@
 #include <vector>
 
 namespace video {
-
 namespace {
 
 // Makes sure that a failure seen after a GL call is that call's.
@@ -22,18 +21,24 @@ bool IsAtLeastVersion3(const QOpenGLContext& context) { return context.format().
 
 }  // namespace
 
-SurfaceCore::SurfaceCore(QWindow* window, std::unique_ptr<QOpenGLContext> context, TextureDesc size)
+GlTexture::~GlTexture() { m_output.DeleteTexture(m_name); }
+
+GlOutput::GlOutput(QWindow* window, std::unique_ptr<QOpenGLContext> context, PixelSize size)
     : m_window(window), m_context(std::move(context)), m_size(size)
 {
+    // The view never paints itself: an expose draws the back buffer's
+    // content again and shows it.
+    m_window->installEventFilter(this);
 }
 
-SurfaceCore::~SurfaceCore()
+GlOutput::~GlOutput()
 {
+    if (m_window)
+        m_window->removeEventFilter(this);
     const bool current = MakeCurrent();
-    // The textures still held for re-presenting go while the context can
-    // delete them; without a window the context takes them along.
-    m_content = {};
-    m_presented = {};
+    // The texture kept for exposes goes while the context can delete it;
+    // without a window the context takes it along.
+    m_picture.reset();
     if (current) {
         if (m_readFramebuffer)
             Gl().glDeleteFramebuffers(1, &m_readFramebuffer);
@@ -41,7 +46,29 @@ SurfaceCore::~SurfaceCore()
     }
 }
 
-bool SurfaceCore::MakeCurrent()
+std::shared_ptr<GlOutput> GlOutput::Create(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    view->winId();  // the native window, made now if the dialog is not shown yet
+    QWindow* window = view->windowHandle();
+    if (!window || !window->handle() || window->surfaceType() != QSurface::OpenGLSurface)
+        return nullptr;
+
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(window->requestedFormat());
+    if (!context->create() || !context->makeCurrent(window) || !IsAtLeastVersion3(*context))
+        return nullptr;
+
+    const qreal ratio = view->devicePixelRatioF();
+    const PixelSize size{static_cast<uint32_t>(qRound(view->width() * ratio)),
+                         static_cast<uint32_t>(qRound(view->height() * ratio))};
+    return std::shared_ptr<GlOutput>(new GlOutput(window, std::move(context), size));
+}
+
+bool GlOutput::HasWindow() const { return !m_window.isNull(); }
+
+bool GlOutput::MakeCurrent()
 {
     if (m_window.isNull() || !m_window->handle())
         return false;
@@ -50,10 +77,12 @@ bool SurfaceCore::MakeCurrent()
     return m_context->makeCurrent(m_window.data());
 }
 
-std::shared_ptr<GlTexture> SurfaceCore::CreateTexture(const TextureDesc& desc, const SubresourceData& data)
+QOpenGLExtraFunctions& GlOutput::Gl() { return *m_context->extraFunctions(); }
+
+std::shared_ptr<GlTexture> GlOutput::Upload(PixelSize size, PixelRows rows)
 {
-    if (desc.width == 0 || desc.height == 0 || !data.sysMem || data.sysMemPitch % 4 != 0 ||
-        data.sysMemPitch / 4 < desc.width || !MakeCurrent())
+    if (size.width == 0 || size.height == 0 || !rows.data || rows.bytesPerRow % 4 != 0 ||
+        rows.bytesPerRow / 4 < size.width || !MakeCurrent())
         return nullptr;
     QOpenGLExtraFunctions& gl = Gl();
     DrainErrors(gl);
@@ -61,16 +90,16 @@ std::shared_ptr<GlTexture> SurfaceCore::CreateTexture(const TextureDesc& desc, c
     gl.glGenTextures(1, &name);
     if (name == 0)
         return nullptr;
-    auto texture = std::make_shared<GlTexture>(*this, name, desc);
+    auto texture = std::make_shared<GlTexture>(*this, name, size);
     gl.glBindTexture(GL_TEXTURE_2D, name);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(data.sysMemPitch / 4));
-    // Row 0 of the texture is the picture's top row; blits flip it upright.
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, data.sysMem);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rows.bytesPerRow / 4));
+    // Row 0 of the texture is the picture's top row; blits turn it upright.
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, rows.data);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const bool failed = gl.glGetError() != GL_NO_ERROR;
     gl.glBindTexture(GL_TEXTURE_2D, 0);
@@ -79,13 +108,13 @@ std::shared_ptr<GlTexture> SurfaceCore::CreateTexture(const TextureDesc& desc, c
     return texture;
 }
 
-void SurfaceCore::DeleteTexture(unsigned name)
+void GlOutput::DeleteTexture(unsigned name)
 {
     if (MakeCurrent())
         Gl().glDeleteTextures(1, &name);
 }
 
-void SurfaceCore::ClearBackBuffer(const std::array<float, 4>& colour)
+void GlOutput::ClearBackBuffer(const Rgba& colour)
 {
     QOpenGLExtraFunctions& gl = Gl();
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
@@ -93,7 +122,7 @@ void SurfaceCore::ClearBackBuffer(const std::array<float, 4>& colour)
     gl.glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void SurfaceCore::AttachForReading(const GlTexture& texture)
+void GlOutput::AttachForReading(const GlTexture& texture)
 {
     QOpenGLExtraFunctions& gl = Gl();
     if (!m_readFramebuffer)
@@ -103,7 +132,7 @@ void SurfaceCore::AttachForReading(const GlTexture& texture)
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
-void SurfaceCore::BlitToBackBuffer(const GlTexture& texture)
+void GlOutput::BlitToBackBuffer(const GlTexture& texture)
 {
     QOpenGLExtraFunctions& gl = Gl();
     AttachForReading(texture);
@@ -117,47 +146,48 @@ void SurfaceCore::BlitToBackBuffer(const GlTexture& texture)
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_context->defaultFramebufferObject());
 }
 
-void SurfaceCore::DrawContent(const BackBufferContent& content)
-{
-    ClearBackBuffer(content.colour);
-    if (content.picture)
-        BlitToBackBuffer(*content.picture);
-}
-
-void SurfaceCore::Clear(const float colour[4])
+void GlOutput::Clear(const Rgba& colour)
 {
     if (!MakeCurrent())
         return;
-    m_content = {{colour[0], colour[1], colour[2], colour[3]}, nullptr, true};
-    ClearBackBuffer(m_content.colour);
+    m_colour = colour;
+    m_picture.reset();
+    m_drawn = true;
+    ClearBackBuffer(colour);
 }
 
-void SurfaceCore::Copy(const std::shared_ptr<GlTexture>& texture)
+void GlOutput::Blit(const std::shared_ptr<GlTexture>& texture)
 {
     if (!texture || !MakeCurrent())
         return;
     BlitToBackBuffer(*texture);
-    m_content.picture = texture;
+    m_picture = texture;
 }
 
-void SurfaceCore::Present()
+void GlOutput::Swap()
 {
-    m_presented = m_content;
+    if (m_swapHook)
+        m_swapHook(ReadBackBuffer());
     // A window not yet shown gets the picture when it is first exposed;
     // swapping before that would show nothing.
     if (m_window && m_window->isExposed() && MakeCurrent())
         m_context->swapBuffers(m_window.data());
 }
 
-void SurfaceCore::Represent()
+bool GlOutput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_presented.valid || !m_window || !m_window->isExposed() || !MakeCurrent())
-        return;
-    DrawContent(m_presented);
-    m_context->swapBuffers(m_window.data());
+    // After a swap the back buffer's content is undefined: draw what was
+    // shown once more and show it.
+    if (event->type() == QEvent::Expose && watched == m_window && m_drawn && m_window->isExposed() && MakeCurrent()) {
+        ClearBackBuffer(m_colour);
+        if (m_picture)
+            BlitToBackBuffer(*m_picture);
+        m_context->swapBuffers(m_window.data());
+    }
+    return false;  // Qt's own handling goes on
 }
 
-QImage SurfaceCore::ReadPixels(TextureDesc size, bool bottomUp)
+QImage GlOutput::ReadPixels(PixelSize size, bool bottomUp)
 {
     QImage image(static_cast<int>(size.width), static_cast<int>(size.height), QImage::Format_RGBA8888);
     if (image.isNull())
@@ -175,7 +205,7 @@ QImage SurfaceCore::ReadPixels(TextureDesc size, bool bottomUp)
     return image;
 }
 
-QImage SurfaceCore::ReadBackBuffer()
+QImage GlOutput::ReadBackBuffer()
 {
     if (!MakeCurrent())
         return {};
@@ -183,7 +213,7 @@ QImage SurfaceCore::ReadBackBuffer()
     return ReadPixels(m_size, true);
 }
 
-QImage SurfaceCore::ReadTexture(const GlTexture& texture)
+QImage GlOutput::ReadTexture(const GlTexture& texture)
 {
     if (!MakeCurrent())
         return {};
@@ -193,28 +223,7 @@ QImage SurfaceCore::ReadTexture(const GlTexture& texture)
     return image;
 }
 
-QOpenGLExtraFunctions& SurfaceCore::Gl() { return *m_context->extraFunctions(); }
-
-ExposeWatcher::ExposeWatcher(std::shared_ptr<SurfaceCore> core) : m_core(std::move(core))
-{
-    if (QWindow* window = m_core->Window())
-        window->installEventFilter(this);
-}
-
-ExposeWatcher::~ExposeWatcher()
-{
-    if (QWindow* window = m_core->Window())
-        window->removeEventFilter(this);
-}
-
-bool ExposeWatcher::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Expose && watched == m_core->Window())
-        m_core->Represent();
-    return false;  // Qt's own handling goes on
-}
-
-QSurfaceFormat SurfaceFormat()
+QSurfaceFormat OutputFormat()
 {
     QSurfaceFormat format;
     if (QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES) {
@@ -236,26 +245,6 @@ QSurfaceFormat SurfaceFormat()
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     format.setSwapInterval(1);
     return format;
-}
-
-std::shared_ptr<SurfaceCore> CreateSurfaceCore(QWidget* outputWindow)
-{
-    if (!outputWindow)
-        return nullptr;
-    outputWindow->winId();  // the native window, created now if the dialog is not shown yet
-    QWindow* window = outputWindow->windowHandle();
-    if (!window || !window->handle() || window->surfaceType() != QSurface::OpenGLSurface)
-        return nullptr;
-
-    auto glContext = std::make_unique<QOpenGLContext>();
-    glContext->setFormat(window->requestedFormat());
-    if (!glContext->create() || !glContext->makeCurrent(window) || !IsAtLeastVersion3(*glContext))
-        return nullptr;
-
-    const qreal ratio = outputWindow->devicePixelRatioF();
-    const TextureDesc size{static_cast<uint32_t>(qRound(outputWindow->width() * ratio)),
-                           static_cast<uint32_t>(qRound(outputWindow->height() * ratio))};
-    return std::make_shared<SurfaceCore>(window, std::move(glContext), size);
 }
 
 }  // namespace video
