@@ -3,8 +3,6 @@
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "platform/CommandLineInfo.h"
 #include "platform/automation/AutomationServer.h"
-#include "platform/automation/ClassObject.h"
-#include "platform/automation/Registration.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Strings.h"
 

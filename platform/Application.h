@@ -30,7 +30,7 @@ public:
     // Names the application after its executable (file name without its
     // extension). Returns true.
     virtual bool InitInstance();
-    // The program's exit status: 0, the framework sets none of its own.
+    // The program's exit status: 0, the start-up sets none of its own.
     virtual int ExitInstance();
     // Runs Qt's event loop; only reached when InitInstance returned true.
     virtual int Run();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The shell commands the start-up cares about; the values are the
-// framework's, so a logged value reads the same on every platform.
+// The shell commands the start-up cares about, with MFC's values, so that a
+// logged value reads the same as on Windows.
 enum class ShellCommand {
     FileNew = 0,
     FileOpen = 1,

@@ -77,7 +77,7 @@ QWidget* Dialog::CreateControlWidget(const ControlTemplate& control, QWidget* pa
     switch (control.kind) {
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, parent);
-        edit->setReadOnly((control.style & style::kEditReadOnly) != 0);
+        edit->setReadOnly((control.style & kStyleEditReadOnly) != 0);
         return edit;
     }
     case ControlKind::Button: {
@@ -94,7 +94,7 @@ QWidget* Dialog::CreateControlWidget(const ControlTemplate& control, QWidget* pa
     label->setTextFormat(Qt::PlainText);
     // A left-aligned static breaks its text between words onto the lines
     // below, within its own rectangle.
-    label->setWordWrap((control.style & style::kStaticTypeMask) == style::kStaticLeft);
+    label->setWordWrap((control.style & kStyleStaticTypeMask) == kStyleStaticLeft);
     return label;
 }
 
@@ -113,12 +113,12 @@ void Dialog::CreateFromTemplate()
         QWidget* widget = CreateControlWidget(control, this);
         const PixelRect rect = DialogUnitsToPixels(control.rect, units);
         widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
-        widget->setVisible((control.style & style::kVisible) != 0);
+        widget->setVisible((control.style & kStyleVisible) != 0);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             const int id = control.id;
             connect(button, &QAbstractButton::clicked, this, [this, id] { ClickButton(id); });
         }
-        if (control.kind != ControlKind::Static && (control.style & style::kTabStop)) {
+        if (control.kind != ControlKind::Static && (control.style & kStyleTabStop)) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previousTabStop)
                 QWidget::setTabOrder(previousTabStop, widget);

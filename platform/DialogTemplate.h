@@ -9,14 +9,13 @@ namespace platform {
 
 enum class ControlKind { Static, Edit, Button };
 
-// Style bits of the template that the realisation looks at.
-namespace style {
-inline constexpr uint32_t kTabStop = 0x00010000;         // WS_TABSTOP
-inline constexpr uint32_t kEditReadOnly = 0x00000800;    // ES_READONLY
-inline constexpr uint32_t kVisible = 0x10000000;         // WS_VISIBLE
-inline constexpr uint32_t kStaticTypeMask = 0x0000001F;  // SS_TYPEMASK
-inline constexpr uint32_t kStaticLeft = 0x00000000;      // SS_LEFT: left-aligned, words wrap
-}  // namespace style
+// Style bits of the template that the realisation looks at (the template
+// keeps Win32's style words).
+inline constexpr uint32_t kStyleTabStop = 0x00010000;         // WS_TABSTOP
+inline constexpr uint32_t kStyleEditReadOnly = 0x00000800;    // ES_READONLY
+inline constexpr uint32_t kStyleVisible = 0x10000000;         // WS_VISIBLE
+inline constexpr uint32_t kStyleStaticTypeMask = 0x0000001F;  // SS_TYPEMASK
+inline constexpr uint32_t kStyleStaticLeft = 0x00000000;      // SS_LEFT: left-aligned, words wrap
 
 struct DialogRect {
     int x = 0;

@@ -1,24 +1,25 @@
 #include "platform/automation/AutomationServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/automation/ClassObject.h"
+#include "platform/automation/LiveObjects.h"
+#include "platform/automation/Registration.h"
+#include "platform/automation/SessionBus.h"
+
+namespace automation = platform::automation;
 
 namespace {
-
-const QString kConnectionName = QStringLiteral("tavrix-automation");
-
-long g_liveObjects = 0;
-bool g_userInControl = true;
 
 // The last live object is gone.
 void LastObjectReleased()
 {
-    if (g_userInControl)
+    if (automation::UserInControl())
         return;
-    g_userInControl = true;  // runs once
+    automation::SetUserInControl(true);  // runs once
     const CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd) {
         if (app->m_pMainWnd->IsWindowEnabled())
@@ -30,43 +31,36 @@ void LastObjectReleased()
 
 }  // namespace
 
-bool AfxOleInit()
-{
-    // The address is read on every start, not once per process as the bus
-    // library does, so that a process that starts the server again follows
-    // the environment it has then.
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    const QDBusConnection connection = address.isEmpty()
-                                           ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)
-                                           : QDBusConnection::connectToBus(address, kConnectionName);
-    if (connection.isConnected())
-        return true;
-    QDBusConnection::disconnectFromBus(kConnectionName);
-    return false;
-}
+bool AfxOleInit() { return automation::ConnectToSessionBus(); }
 
 void AfxOleTerm()
 {
-    COleObjectFactory::RevokeAll();
-    QDBusConnection::disconnectFromBus(kConnectionName);
+    automation::ClassObject::Withdraw();
+    automation::DisconnectFromSessionBus();
 }
 
-void AfxOleLockApp() { ++g_liveObjects; }
+void AfxOleLockApp() { automation::AddLiveObject(); }
 
 void AfxOleUnlockApp()
 {
-    if (--g_liveObjects == 0)
+    if (automation::RemoveLiveObject() == 0)
         LastObjectReleased();
 }
 
-void AfxOleSetUserCtrl(bool userCtrl) { g_userInControl = userCtrl; }
+void AfxOleSetUserCtrl(bool userCtrl) { automation::SetUserInControl(userCtrl); }
 
-namespace platform::automation {
+bool COleObjectFactory::RegisterAll(platform::automation::ObjectCreator create)
+{
+    return automation::ClassObject::Offer(std::move(create));
+}
 
-QDBusConnection Connection() { return QDBusConnection(kConnectionName); }
+bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
+{
+    if (!bRegister)
+        return automation::RemoveActivationFile();
+    return automation::WriteActivationFile(QFile::encodeName(QCoreApplication::applicationFilePath()));
+}
 
-long LiveObjectCount() { return g_liveObjects; }
+bool AfxOleRegisterTypeLib() { return automation::WriteInterfaceFile(); }
 
-bool UserInControl() { return g_userInControl; }
-
-}  // namespace platform::automation
+bool AfxOleUnregisterTypeLib() { return automation::RemoveInterfaceFile(); }

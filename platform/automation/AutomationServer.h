@@ -1,15 +1,17 @@
-// The automation server over the D-Bus session bus.
+// The automation server's operations as the start-up and the automation
+// object call them, over the D-Bus server below.
 //
-//   name here            what it is
-//   AfxOleInit           a connection of the server's own to the session bus
-//   AfxOleTerm           the class object withdrawn, its object freed, the connection closed
-//   AfxOleLockApp        one more live automation object
-//   AfxOleUnlockApp      one fewer; the last one gone ends a program a client started
-//   AfxOleSetUserCtrl    whether the user (not a client) is in control of the program
-//   COleObjectFactory    the class object on the bus (ClassObject.h)
+//   name here                            what it is
+//   AfxOleInit                           a connection of the server's own to the session bus
+//   AfxOleTerm                           the class object withdrawn, its object freed, the connection closed
+//   AfxOleLockApp, AfxOleUnlockApp       one more, one fewer live automation object
+//   AfxOleSetUserCtrl                    whether the user (not a client) is in control of the program
+//   COleObjectFactory::RegisterAll       the class object offered on the bus under the well-known name
+//   COleObjectFactory::UpdateRegistryAll the bus's activation file for that name written or removed
+//   AfxOleRegisterTypeLib, ...Unregister the dispatch interface's introspection XML written or removed
 #pragma once
 
-#include <QDBusConnection>
+#include "platform/automation/AutomationObject.h"
 
 // Connects to the session bus. False when no bus can be reached.
 bool AfxOleInit();
@@ -27,11 +29,15 @@ void AfxOleUnlockApp();
 // the Embedding and Automation switches turn it off.
 void AfxOleSetUserCtrl(bool userCtrl);
 
-namespace platform::automation {
+struct COleObjectFactory {
+    // Offers the class object; its one object comes from create. False when
+    // the object could not be exported or the name not taken.
+    static bool RegisterAll(platform::automation::ObjectCreator create);
+    // Writes (true) or removes (false) the activation file of the well-known name.
+    static bool UpdateRegistryAll(bool bRegister);
+};
 
-// The connection AfxOleInit made (not connected before or after).
-QDBusConnection Connection();
-long LiveObjectCount();
-bool UserInControl();
-
-}  // namespace platform::automation
+// Writes the dispatch interface's introspection XML (after checking that it
+// declares the interface) to the interfaces directory, or removes it there.
+bool AfxOleRegisterTypeLib();
+bool AfxOleUnregisterTypeLib();

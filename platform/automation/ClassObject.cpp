@@ -1,26 +1,24 @@
 #include "platform/automation/ClassObject.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFile>
 
 #include "platform/automation/AutomationNames.h"
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/LiveObjects.h"
 #include "platform/automation/Registration.h"
+#include "platform/automation/SessionBus.h"
 
-namespace automation = platform::automation;
-
+namespace platform::automation {
 namespace {
 
-COleObjectFactory* g_pClassObject = nullptr;
+ClassObject* g_classObject = nullptr;
 
-const QString kFactoryPath = QLatin1String(automation::kFactoryPath);
+const QString kClassObjectPath = QLatin1String(kFactoryPath);
 // The one object's node below the class object.
 const QString kObjectNode = QStringLiteral("1");
-const QString kObjectPath = kFactoryPath + QLatin1Char('/') + kObjectNode;
+const QString kObjectPath = kClassObjectPath + QLatin1Char('/') + kObjectNode;
 
 QString FactoryIntrospection()
 {
@@ -30,7 +28,7 @@ QString FactoryIntrospection()
                "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
                "    </method>\n"
                "  </interface>\n")
-        .arg(QLatin1String(automation::kFactoryInterface), QLatin1String(automation::kCreateObject));
+        .arg(QLatin1String(kFactoryInterface), QLatin1String(kCreateObject));
 }
 
 QString ObjectIntrospection()
@@ -39,7 +37,7 @@ QString ObjectIntrospection()
                "  <interface name=\"%1\">\n"
                "    <method name=\"%2\"/>\n"
                "  </interface>\n")
-        .arg(QLatin1String(automation::kObjectInterface), QLatin1String(automation::kRelease));
+        .arg(QLatin1String(kObjectInterface), QLatin1String(kRelease));
 }
 
 // A call of member on interface, or on no interface at all.
@@ -58,56 +56,48 @@ void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& conn
 
 }  // namespace
 
-bool COleObjectFactory::RegisterAll(automation::ObjectCreator create)
+bool ClassObject::Offer(ObjectCreator create)
 {
-    QDBusConnection connection = automation::Connection();
+    QDBusConnection connection = Connection();
     if (!connection.isConnected())
         return false;
-    if (!g_pClassObject)
-        g_pClassObject = new COleObjectFactory(connection, std::move(create));
-    if (!connection.registerVirtualObject(kFactoryPath, g_pClassObject, QDBusConnection::SubPath))
+    if (!g_classObject)
+        g_classObject = new ClassObject(connection, std::move(create));
+    if (!connection.registerVirtualObject(kClassObjectPath, g_classObject, QDBusConnection::SubPath))
         return false;
-    g_pClassObject->m_bNameHeld = connection.registerService(QLatin1String(automation::kProgId));
-    return g_pClassObject->m_bNameHeld;
+    g_classObject->m_bNameHeld = connection.registerService(QLatin1String(kProgId));
+    return g_classObject->m_bNameHeld;
 }
 
-void COleObjectFactory::RevokeAll()
+void ClassObject::Withdraw()
 {
-    delete g_pClassObject;
-    g_pClassObject = nullptr;
+    delete g_classObject;
+    g_classObject = nullptr;
 }
 
-bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
-{
-    if (!bRegister)
-        return automation::RemoveActivationFile();
-    return automation::WriteActivationFile(QFile::encodeName(QCoreApplication::applicationFilePath()));
-}
-
-COleObjectFactory::COleObjectFactory(const QDBusConnection& connection, automation::ObjectCreator create)
-    : m_create(std::move(create))
+ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create) : m_create(std::move(create))
 {
     m_clients.setConnection(connection);
     m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &COleObjectFactory::ReleaseObjectOf);
+    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &ClassObject::ReleaseObjectOf);
 }
 
-COleObjectFactory::~COleObjectFactory()
+ClassObject::~ClassObject()
 {
     QDBusConnection connection = m_clients.connection();
-    connection.unregisterObject(kFactoryPath, QDBusConnection::UnregisterTree);
+    connection.unregisterObject(kClassObjectPath, QDBusConnection::UnregisterTree);
     if (m_bNameHeld)
-        connection.unregisterService(QLatin1String(automation::kProgId));
+        connection.unregisterService(QLatin1String(kProgId));
     // The program is ending: the object goes without ending it once more.
-    const bool userCtrl = automation::UserInControl();
-    AfxOleSetUserCtrl(true);
+    const bool userInControl = UserInControl();
+    SetUserInControl(true);
     FreeObject();
-    AfxOleSetUserCtrl(userCtrl);
+    SetUserInControl(userInControl);
 }
 
-QString COleObjectFactory::introspect(const QString& path) const
+QString ClassObject::introspect(const QString& path) const
 {
-    if (path == kFactoryPath) {
+    if (path == kClassObjectPath) {
         QString xml = FactoryIntrospection();
         if (m_object)
             xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(kObjectNode);
@@ -115,11 +105,11 @@ QString COleObjectFactory::introspect(const QString& path) const
     }
     if (!m_object || path != kObjectPath)
         return {};
-    return automation::InterfaceElement(automation::TypeLibraryXml(), QLatin1String(automation::kDispatchInterface)) +
-           QLatin1Char('\n') + ObjectIntrospection();
+    return InterfaceElement(TypeLibraryXml(), QLatin1String(kDispatchInterface)) + QLatin1Char('\n') +
+           ObjectIntrospection();
 }
 
-bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     // Introspection, properties and peer calls are Qt's to answer.
     if (message.interface().startsWith(QLatin1String("org.freedesktop.DBus.")))
@@ -127,13 +117,13 @@ bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusCo
     if (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"))
         return false;
 
-    if (message.path() == kFactoryPath) {
-        if (IsCall(message, automation::kFactoryInterface, automation::kCreateObject)) {
+    if (message.path() == kClassObjectPath) {
+        if (IsCall(message, kFactoryInterface, kCreateObject)) {
             CreateObject(message, connection);
             return true;
         }
     } else if (m_object && message.path() == kObjectPath) {
-        if (IsCall(message, automation::kObjectInterface, automation::kRelease)) {
+        if (IsCall(message, kObjectInterface, kRelease)) {
             Release(message, connection);
             return true;
         }
@@ -148,14 +138,14 @@ bool COleObjectFactory::handleMessage(const QDBusMessage& message, const QDBusCo
     return true;
 }
 
-void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusConnection& connection)
+void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (m_bUsed) {
         connection.send(message.createErrorReply(
-            QLatin1String(automation::kSingleUseError),
+            QLatin1String(kSingleUseError),
             QStringLiteral("This instance has made its one object; call %1 on the well-known name %2, and the bus "
                            "starts a new instance for it")
-                .arg(QLatin1String(automation::kCreateObject), QLatin1String(automation::kProgId))));
+                .arg(QLatin1String(kCreateObject), QLatin1String(kProgId))));
         return;
     }
     m_bUsed = true;
@@ -166,7 +156,7 @@ void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusCon
 
     // Single use: the next request for the name starts another instance.
     if (m_bNameHeld) {
-        QDBusConnection(connection).unregisterService(QLatin1String(automation::kProgId));
+        QDBusConnection(connection).unregisterService(QLatin1String(kProgId));
         m_bNameHeld = false;
     }
     // A client that left before the watch was in place would hold its
@@ -181,7 +171,7 @@ void COleObjectFactory::CreateObject(const QDBusMessage& message, const QDBusCon
     });
 }
 
-void COleObjectFactory::Release(const QDBusMessage& message, const QDBusConnection& connection)
+void ClassObject::Release(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (m_object->creator != message.service()) {
         connection.send(message.createErrorReply(
@@ -193,13 +183,13 @@ void COleObjectFactory::Release(const QDBusMessage& message, const QDBusConnecti
     FreeObject();
 }
 
-void COleObjectFactory::ReleaseObjectOf(const QString& client)
+void ClassObject::ReleaseObjectOf(const QString& client)
 {
     if (m_object && m_object->creator == client)
         FreeObject();
 }
 
-void COleObjectFactory::FreeObject()
+void ClassObject::FreeObject()
 {
     if (!m_object)
         return;
@@ -208,3 +198,5 @@ void COleObjectFactory::FreeObject()
     m_clients.removeWatchedService(binding.creator);
     binding.object->OnFinalRelease();
 }
+
+}  // namespace platform::automation

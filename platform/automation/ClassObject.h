@@ -15,41 +15,42 @@
 
 #include "platform/automation/AutomationObject.h"
 
-class COleObjectFactory : public QDBusVirtualObject {
+namespace platform::automation {
+
+class ClassObject : public QDBusVirtualObject {
     Q_OBJECT
 
 public:
-    // Offers the class object on the connection of AfxOleInit: exports it,
-    // then takes the well-known name. The one object comes from create.
-    // False when either failed.
-    static bool RegisterAll(platform::automation::ObjectCreator create);
+    // Offers the class object on the server's connection: exports it, then
+    // takes the well-known name. The one object comes from create. False
+    // when either failed.
+    static bool Offer(ObjectCreator create);
     // Withdraws the class object and frees its object if still held, without
-    // the release-all step (the program is ending).
-    static void RevokeAll();
-    // Writes (true) or removes (false) the class registration, the bus's
-    // activation file for the well-known name.
-    static bool UpdateRegistryAll(bool bRegister);
+    // ending the program once more (it is ending).
+    static void Withdraw();
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
     struct Binding {
-        platform::automation::AutomationObject* object;
+        AutomationObject* object;
         QString creator;  // the unique bus name of the client that made it
     };
 
-    COleObjectFactory(const QDBusConnection& connection, platform::automation::ObjectCreator create);
-    ~COleObjectFactory() override;
+    ClassObject(const QDBusConnection& connection, ObjectCreator create);
+    ~ClassObject() override;
 
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
     void Release(const QDBusMessage& message, const QDBusConnection& connection);
     void ReleaseObjectOf(const QString& client);
     void FreeObject();
 
-    platform::automation::ObjectCreator m_create;
+    ObjectCreator m_create;
     QDBusServiceWatcher m_clients;
     std::optional<Binding> m_object;  // until released
     bool m_bUsed = false;             // its one object has been made
     bool m_bNameHeld = false;
 };
+
+}  // namespace platform::automation

@@ -111,14 +111,14 @@ QString InterfaceElement(const QByteArray& xml, const QString& name)
     return reader.hasError() ? QString() : found;
 }
 
-}  // namespace platform::automation
-
-bool AfxOleRegisterTypeLib()
+bool WriteInterfaceFile()
 {
-    const QByteArray xml = platform::automation::TypeLibraryXml();
-    if (platform::automation::InterfaceElement(xml, QLatin1String(platform::automation::kDispatchInterface)).isEmpty())
+    const QByteArray xml = TypeLibraryXml();
+    if (InterfaceElement(xml, QLatin1String(kDispatchInterface)).isEmpty())
         return false;
-    return platform::automation::WriteWholeFile(platform::automation::InterfaceFilePath(), xml);
+    return WriteWholeFile(InterfaceFilePath(), xml);
 }
 
-bool AfxOleUnregisterTypeLib() { return platform::automation::RemoveFile(platform::automation::InterfaceFilePath()); }
+bool RemoveInterfaceFile() { return RemoveFile(InterfaceFilePath()); }
+
+}  // namespace platform::automation

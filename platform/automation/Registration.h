@@ -28,9 +28,10 @@ QByteArray TypeLibraryXml();
 // not well formed or declares no such interface.
 QString InterfaceElement(const QByteArray& xml, const QString& name);
 
-}  // namespace platform::automation
+// Writes the dispatch interface's introspection XML from the resources
+// (after checking that it declares the interface) to the interfaces
+// directory, or removes it from there.
+bool WriteInterfaceFile();
+bool RemoveInterfaceFile();
 
-// Writes the type library (after checking that it declares the automation
-// interface) to the interfaces directory, or removes it from there.
-bool AfxOleRegisterTypeLib();
-bool AfxOleUnregisterTypeLib();
+}  // namespace platform::automation

@@ -17,7 +17,7 @@
 
 #include "app/TavrixVideoPlayer.h"
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/LiveObjects.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/LiveObjects.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
 #include "tests/support/PrivateBus.h"
