@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/DisplayProbe.h"
 
 namespace {
 CWinApp* g_pApp = nullptr;
@@ -46,20 +51,96 @@ CWinApp* AfxGetApp() { return g_pApp; }
 void AfxMessageBox(const QString& text)
 {
     const CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, app ? app->ApplicationName() : QString(), text, QMessageBox::Ok);
+    const QString caption = app ? app->ApplicationName() : QString();
+    // Without a display (a start that needs no window) the report goes to
+    // standard error instead.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
     box.exec();
 }
 
 namespace platform {
+namespace {
+
+const char* ProgramName(char** argv)
+{
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash ? slash + 1 : argv[0];
+}
+
+// What the program says when it has no display for its window, in place of
+// Qt's own ending.
+void ReportNoDisplay(const char* program, const DisplayEnvironment& environment)
+{
+    std::fprintf(stderr,
+                 "%s: no display for the player's window (tried %s; DISPLAY=%s, WAYLAND_DISPLAY=%s).\n"
+                 "Start it in a graphical session. The switches /Register and /Unregister need no display.\n",
+                 program, PlatformsToTry(environment).c_str(),
+                 environment.x11Display.empty() ? "(unset)" : environment.x11Display.c_str(),
+                 environment.waylandDisplay.empty() ? "(unset)" : environment.waylandDisplay.c_str());
+}
+
+// Qt's command-line options that choose the display: -platform and -display.
+DisplayEnvironment DisplayEnvironmentOf(int argc, char** argv)
+{
+    DisplayEnvironment environment = CurrentDisplayEnvironment();
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "-platform" || option == "--platform")
+            environment.qpaPlatform = argv[i + 1];
+        else if (option == "-display" || option == "--display")
+            environment.x11Display = argv[i + 1];
+    }
+    return environment;
+}
+
+// While the Qt application starts: Qt ends the process with a fatal message
+// when its platform cannot start after all; report it as no display.
+const char* g_startingProgram = nullptr;
+const DisplayEnvironment* g_startingEnvironment = nullptr;
+QtMessageHandler g_qtHandler = nullptr;
+
+void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && g_startingProgram) {
+        ReportNoDisplay(g_startingProgram, *g_startingEnvironment);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+}  // namespace
 
 int RunApplication(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    // Only the end of the modal run or an automation client ends the program.
-    application.setQuitOnLastWindowClosed(false);
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
+    const DisplayEnvironment environment = DisplayEnvironmentOf(argc, argv);
+    if (!CanOpenDisplay(environment)) {
+        // The registration switches need no window: they run without Qt's GUI.
+        if (!RegistersOnly(ParseCommandLine({argv + 1, argv + argc}))) {
+            ReportNoDisplay(ProgramName(argv), environment);
+            return 1;
+        }
+        QCoreApplication application(argc, argv);
+        app->SetArguments({argv + 1, argv + argc});
+        return app->Start();
+    }
+
+    g_startingProgram = ProgramName(argv);
+    g_startingEnvironment = &environment;
+    g_qtHandler = qInstallMessageHandler(&StartUpMessages);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
+    g_startingProgram = nullptr;
+    // Only the end of the modal run or an automation client ends the program.
+    application.setQuitOnLastWindowClosed(false);
     // Qt has taken its own options out of argv by now.
     app->SetArguments({argv + 1, argv + argc});
     return app->Start();

@@ -61,4 +61,11 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
     return info;
 }
 
+bool RegistersOnly(const CCommandLineInfo& info)
+{
+    const bool registration =
+        info.m_nShellCommand == ShellCommand::AppRegister || info.m_nShellCommand == ShellCommand::AppUnregister;
+    return registration && !info.m_bRunEmbedded && !info.m_bRunAutomated;
+}
+
 }  // namespace platform

@@ -31,4 +31,8 @@ namespace platform {
 // normal start.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
+// True when the start only writes or removes the registration and ends: a
+// registration switch without an automation start, which comes first.
+bool RegistersOnly(const CCommandLineInfo& info);
+
 }  // namespace platform

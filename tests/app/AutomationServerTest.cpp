@@ -160,6 +160,82 @@ INSTANTIATE_TEST_SUITE_P(Switches, RegistrationSwitchTest,
                                            QStringList{QStringLiteral("/Unregister"), QStringLiteral("/Register")}),
                          ArgumentsName);
 
+// --- Without a display --------------------------------------------------------
+
+// Over SSH or on a text console: no X11 or Wayland display, and no platform
+// chosen for Qt. The registration switches do their work and end with 0;
+// a start that needs the window says so and ends with 1, not with Qt's abort.
+struct NoDisplayStart {
+    const char* name;
+    QStringList arguments;
+    bool withBus;
+    bool registeredBefore;
+    int exitCode;
+    bool registeredAfter;
+    const char* saysOnStandardError;  // a part of what it writes there, or "" for nothing
+    friend void PrintTo(const NoDisplayStart& s, std::ostream* os) { *os << s.name; }
+};
+
+class NoDisplayTest : public AutomationServerTest, public ::testing::WithParamInterface<NoDisplayStart> {};
+
+TEST_P(NoDisplayTest, RegistrationWorksAndTheWindowSaysItNeedsADisplay)
+{
+    const NoDisplayStart start = GetParam();
+    if (start.registeredBefore) {
+        WriteFile(ActivationFile(), ExpectedActivationFile());
+        WriteFile(InterfaceFile(), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    }
+    QProcessEnvironment environment = m_bus.Environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    if (!start.withBus)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + m_bus.Root() + QStringLiteral("/no-bus-here"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(m_bus.Root());
+    program.start(kProgram, start.arguments);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), start.exitCode) << errors.toStdString();
+    EXPECT_EQ(QFile::exists(ActivationFile()), start.registeredAfter);
+    EXPECT_EQ(QFile::exists(InterfaceFile()), start.registeredAfter);
+    if (start.registeredAfter) {
+        EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
+    }
+    if (start.saysOnStandardError[0]) {
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(start.saysOnStandardError))) << errors.toStdString();
+    } else {
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    }
+}
+
+constexpr char kNeedsADisplay[] = "no display for the player's window";
+constexpr char kNoBus[] = "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayStart{"Register", {QStringLiteral("/Register")}, true, false, 0, true, ""},
+        NoDisplayStart{"RegserverPerUser", {QStringLiteral("-RegserverPerUser")}, true, false, 0, true, ""},
+        NoDisplayStart{"Unregister", {QStringLiteral("/Unregister")}, true, true, 0, false, ""},
+        NoDisplayStart{"UnregserverPerUser", {QStringLiteral("-unregserverperuser")}, true, true, 0, false, ""},
+        // The bus cannot be reached either: the report goes to standard error.
+        NoDisplayStart{"RegisterWithoutBus", {QStringLiteral("/Register")}, false, false, 0, false, kNoBus},
+        NoDisplayStart{"NormalStart", {}, true, false, 1, false, kNeedsADisplay},
+        NoDisplayStart{"Embedding", {QStringLiteral("-Embedding")}, true, false, 1, false, kNeedsADisplay},
+        // An automation start comes before the registration switch.
+        NoDisplayStart{"EmbeddingAndRegister",
+                       {QStringLiteral("/Embedding"), QStringLiteral("/Register")},
+                       true,
+                       false,
+                       1,
+                       false,
+                       kNeedsADisplay}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AutomationServerTest, RegistrationGoesWhereTheBusLooksOrNowhere)
 {
     const QString home = m_bus.Root() + QStringLiteral("/home");

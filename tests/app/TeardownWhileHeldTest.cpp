@@ -103,6 +103,10 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
         // Decoding runs ahead of the 20 frames a second shown.
         ASSERT_TRUE(testsupport::WaitUntil([&] { return record.m_frameQueue.Size() >= 3; }));
 
+        // A report no teardown step would make, with a result none would
+        // leave; the render tick has reported by now, and no tick runs
+        // between this and the ending.
+        dialog.SetStatus(u"Resumed.\n", false);
         HideWatcher watcher(dialog);
         ending.end(dialog);
         testsupport::Pump(100ms);
@@ -125,7 +129,8 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
                                              &record.m_btnResume, &record.m_btnStop, &record.m_btnExit})
                 EXPECT_FALSE(button->IsWindowEnabled()) << button->GetWindowText().toStdString();
         } else {
-            EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Opened.\n")) << "the teardown reported";
+            EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Resumed.\n")) << "the teardown reported";
+            EXPECT_FALSE(dialog.GetLastResult());
         }
 
         // The client lets go: the hidden window goes, and the modal run ends.
