@@ -74,10 +74,24 @@ build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 (cd "$root/build-fuzz" && ctest --output-on-failure --timeout 600) || status=1
 
 # The package's checks are a CMake project of their own, handed the package
-# that scripts/package.sh prints; they start their own session bus.
+# that scripts/package.sh prints; they start their own session bus. They
+# install the package on this machine: as root, or through sudo for a user.
 if deb=$("$root/scripts/package.sh"); then
-  { cmake -S "$root/tests/package" -B "$root/build-package-tests" -DTAVRIX_DEB="$deb" &&
-    (cd "$root/build-package-tests" && ctest --output-on-failure --timeout 300); } || status=1
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    echo "The package checks install the package system-wide: running them with sudo." >&2
+    as_root=(sudo env "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "HOME=$HOME")
+  else
+    as_root=(none)
+    echo "Skipped the package checks: they install the package system-wide, which needs root or sudo." >&2
+  fi
+  if [ "${as_root[*]:-}" != none ]; then
+    { cmake -S "$root/tests/package" -B "$root/build-package-tests" -DTAVRIX_DEB="$deb" &&
+      (cd "$root/build-package-tests" && "${as_root[@]}" ctest --output-on-failure --timeout 300); } || status=1
+    # What the checks wrote there as root goes back to the user.
+    [ ${#as_root[@]} -eq 0 ] || sudo chown -R "$(id -u):$(id -g)" "$root/build-package-tests"
+  fi
 else
   status=1
 fi

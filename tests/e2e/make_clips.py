@@ -9,6 +9,8 @@ Every picture is written out as raw planar YUV 4:2:0 and encoded losslessly
                      being enlarged.
   small_320x240.mkv  10 frames of one picture: its top-left quarter luma 200,
                      the rest luma 100 (U = V = 128).
+  colour_960x540.mkv 10 frames of one flat colour, Y = 100, U = 178, V = 98,
+                     which the player turns into R, G, B = 58, 106, 150.
 """
 import os
 import subprocess
@@ -34,6 +36,11 @@ def flat_grey(width, height, luma):
     return bytes([luma]) * (width * height) + chroma + chroma
 
 
+def flat_colour(width, height, y, u, v):
+    chroma_size = (width // 2) * (height // 2)
+    return bytes([y]) * (width * height) + bytes([u]) * chroma_size + bytes([v]) * chroma_size
+
+
 def quarter_picture(width, height, corner_luma, rest_luma):
     corner_row = bytes([corner_luma]) * (width // 2) + bytes([rest_luma]) * (width - width // 2)
     rest_row = bytes([rest_luma]) * width
@@ -51,6 +58,8 @@ def main():
            (flat_grey(960, 540, 16 + i) for i in range(220)))
     picture = quarter_picture(320, 240, 200, 100)
     encode(os.path.join(out, "small_320x240.mkv"), 320, 240, (picture for _ in range(10)))
+    colour = flat_colour(960, 540, 100, 178, 98)
+    encode(os.path.join(out, "colour_960x540.mkv"), 960, 540, (colour for _ in range(10)))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ that make_clips.py made) and TAVRIX_MEDIA_DIR (the real-world files).
 import collections
 import math
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -240,6 +242,27 @@ class Image:
         b0, b1, b2, b3 = self.data[offset:offset + 4]
         return (b2, b1, b0) if self.lsb_first else (b1, b2, b3)
 
+    def runs(self, colour):
+        """Every horizontal run of the colour: [(x, y, length)] in screen
+        coordinates, found in the raw pixels."""
+        r, g, b = colour
+        pixel = bytes([b, g, r]) if self.lsb_first else bytes([r, g, b])
+        pattern = re.compile(b"(?:" + (re.escape(pixel) + b"." if self.lsb_first else b"." + re.escape(pixel)) + b")+",
+                             re.S)
+        row_bytes = self.width * 4
+        found = []
+        for match in pattern.finditer(self.data):
+            start, end = match.span()
+            start += -start % 4  # a run starts on a pixel's first byte
+            while start < end:
+                y, offset = divmod(start, row_bytes)
+                length = min(end - start, row_bytes - offset) // 4
+                if length == 0:
+                    break
+                found.append((self.x + offset // 4, self.y + y, length))
+                start += length * 4
+        return found
+
     def colours(self, x0, y0, x1, y1):
         """How often each colour occurs in the screen rectangle [x0, x1) x [y0, y1)."""
         counts = collections.Counter()
@@ -321,15 +344,110 @@ class BusClient:
 
 # ---------------------------------------------------------------- the player
 
-class Player:
-    """One run of the program, found in the accessibility tree by its pid."""
+class Compositor:
+    """A Wayland compositor of the scenario's own: weston, shown as a window
+    on the run's X display (its X11 backend, which also gives it a seat with
+    a pointer and a keyboard that X input drives), with a socket of its own
+    in XDG_RUNTIME_DIR."""
 
-    def __init__(self, screen, args=(), wrapper=()):
+    def __init__(self, width=1100, height=800):
+        if not shutil.which("weston"):
+            raise AssertionError("weston is not installed (scripts/packages.sh --tests installs it)")
+        runtime = env_path("XDG_RUNTIME_DIR")
+        self.socket = f"wayland-tavrix-{os.getpid()}"
+        self.log = tempfile.NamedTemporaryFile(prefix="tavrix-weston-", suffix=".log", delete=False)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={self.socket}",
+             f"--width={width}", f"--height={height}", "--idle-time=0"],
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        path = os.path.join(runtime, self.socket)
+        if not wait_until(lambda: os.path.exists(path) or self.process.poll() is not None, 20) or \
+                self.process.poll() is not None:
+            self.close()
+            raise AssertionError(f"weston did not start: {self.output()}")
+
+    def output(self):
+        with open(self.log.name, errors="replace") as log:
+            return log.read()[-2000:]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+        os.unlink(self.log.name)
+
+
+# ------------------------------------------------------------- the frame clock
+
+# clock_960x540.mkv: frame i is a flat grey of luma 16 + i (make_clips.py).
+CLOCK_FRAMES = 220
+MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter
+MIN_FPS = 5.0   # a floor that only a stalled clock misses
+
+
+def clock_frame(pixel):
+    """The clock clip's frame shown by a pixel, or None for anything else."""
+    r, g, b = pixel
+    if r == g == b and 16 <= r < 16 + CLOCK_FRAMES:
+        return r - 16
+    return None
+
+
+def frames_per_second(test, screen, x, y, seconds):
+    """Frames per second seen at (x, y) while the clock clip plays: how far
+    the frame moved between its first and last change inside the period."""
+    changes = []  # (time, frame) whenever the frame changes
+    last = None
+    others = set()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pixel = screen.pixel(x, y)
+        frame = clock_frame(pixel)
+        if frame is None:
+            others.add(pixel)
+        elif frame != last:
+            changes.append((time.monotonic(), frame))
+            last = frame
+        time.sleep(0.002)
+    test.assertFalse(others, f"the view showed colours that are no clip frame: {sorted(others)[:5]}")
+    test.assertGreaterEqual(len(changes), 2, f"the picture hardly moved in {seconds} s: {changes}")
+    (t0, f0), (t1, f1) = changes[0], changes[-1]
+    test.assertGreater(f1, f0, f"frames went backwards: {changes}")
+    test.assertLess(f1, CLOCK_FRAMES - 1, "the clip ran out during the measurement")
+    return (f1 - f0) / (t1 - t0)
+
+
+def sweep_pointer(column, top, bottom, sweeps=40):
+    """Moves the pointer up and down the column between top and bottom in
+    small steps, in the background; the caller kills the process."""
+    moves = []
+    for sweep in range(sweeps):
+        ys = range(top, bottom, 4) if sweep % 2 == 0 else range(bottom, top, -4)
+        for y in ys:
+            moves += ["mousemove", str(column), str(y), "sleep", "0.005"]
+    return subprocess.Popen(["xdotool", *moves])
+
+
+class Player:
+    """One run of the program, found in the accessibility tree by its pid.
+    On X11 by default; given a Compositor, as a native Wayland client of it,
+    where windows have no place on the screen that a client could learn
+    (accessible extents are then relative to the window)."""
+
+    def __init__(self, screen, args=(), wrapper=(), compositor=None):
         self.screen = screen
+        self.wayland = compositor is not None
         self.log = tempfile.NamedTemporaryFile(prefix="tavrix-e2e-", suffix=".log", delete=False)
         # The chooser opens in the working folder: an empty one lists fast.
         self.folder = tempfile.TemporaryDirectory(prefix="tavrix-e2e-")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        if self.wayland:
+            env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=compositor.socket)
         self.process = subprocess.Popen([*wrapper, program(), *args], env=env, cwd=self.folder.name,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
@@ -346,7 +464,7 @@ class Player:
             self.close()
             raise AssertionError(f"no shown top-level window named {TITLE!r}{self._exit_note()}")
         self._controls = {}
-        self.scale = self._scale()
+        self.scale = 1.0 if self.wayland else self._scale()
 
     # -- process
 

@@ -6,24 +6,12 @@ neutral chroma, so the grey at the view's centre (R = G = B = luma) tells
 which frame is on screen. A pointer moving over the
 buttons only repaints buttons: it must not draw frames of its own.
 """
-import subprocess
 import time
 import unittest
 
 import tavrix_e2e as e2e
 
-FRAMES = 220
-MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter
-MIN_FPS = 5.0   # a floor that only a stalled clock misses
 SECONDS = 2.0
-
-
-def frame_index(pixel):
-    """The clip frame shown by a pixel, or None for anything else."""
-    r, g, b = pixel
-    if r == g == b and 16 <= r < 16 + FRAMES:
-        return r - 16
-    return None
 
 
 class FrameClockTest(unittest.TestCase):
@@ -34,27 +22,7 @@ class FrameClockTest(unittest.TestCase):
         self.addCleanup(self.player.close)
 
     def measure(self, x, y, seconds):
-        """Frames per second seen at (x, y): how far the frame index moved
-        between its first and last change inside the period."""
-        changes = []  # (time, index) whenever the index changes
-        last = None
-        others = set()
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            pixel = self.screen.pixel(x, y)
-            index = frame_index(pixel)
-            if index is None:
-                others.add(pixel)
-            elif index != last:
-                changes.append((time.monotonic(), index))
-                last = index
-            time.sleep(0.002)
-        self.assertFalse(others, f"the view's centre showed colours that are no clip frame: {sorted(others)[:5]}")
-        self.assertGreaterEqual(len(changes), 2, f"the picture hardly moved in {seconds} s: {changes}")
-        (t0, i0), (t1, i1) = changes[0], changes[-1]
-        self.assertGreater(i1, i0, f"frames went backwards: {changes}")
-        self.assertLess(i1, FRAMES - 1, "the clip ran out during the measurement")
-        return (i1 - i0) / (t1 - t0)
+        return e2e.frames_per_second(self, self.screen, x, y, seconds)
 
     def play_clock(self):
         """Plays the clock clip; returns the view's centre on the screen."""
@@ -66,7 +34,7 @@ class FrameClockTest(unittest.TestCase):
         player.select(e2e.clip("clock_960x540.mkv"))
         e2e.press(player.button("Play"))
         self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")
-        self.assertTrue(e2e.wait_until(lambda: frame_index(self.screen.pixel(x, y)) is not None, e2e.PROMPT),
+        self.assertTrue(e2e.wait_until(lambda: e2e.clock_frame(self.screen.pixel(x, y)) is not None, e2e.PROMPT),
                         "no clip frame reached the view's centre")
         return x, y
 
@@ -75,7 +43,7 @@ class FrameClockTest(unittest.TestCase):
         still = self.measure(x, y, SECONDS)
         cover = self.screen.cover(*self.screen.geometry(self.player.x_window()))
         uncoverings = 20
-        start, first = time.monotonic(), frame_index(self.screen.pixel(x, y))
+        start, first = time.monotonic(), e2e.clock_frame(self.screen.pixel(x, y))
         for _ in range(uncoverings):
             cover.map()
             self.screen.display.sync()
@@ -84,7 +52,7 @@ class FrameClockTest(unittest.TestCase):
             self.screen.display.sync()
             time.sleep(0.05)
         time.sleep(0.1)
-        elapsed, last = time.monotonic() - start, frame_index(self.screen.pixel(x, y))
+        elapsed, last = time.monotonic() - start, e2e.clock_frame(self.screen.pixel(x, y))
         cover.destroy()
         self.assertIsNotNone(first)
         self.assertIsNotNone(last, "the view does not show a clip frame after the last uncovering")
@@ -107,13 +75,7 @@ class FrameClockTest(unittest.TestCase):
         # the whole period: each crossing of a button's edge repaints it.
         buttons = [player.device_rect(player.button(name)) for name in e2e.BUTTONS]
         column = buttons[0][0] + buttons[0][2] // 2
-        top, bottom = buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4
-        moves = []
-        for sweep in range(40):
-            ys = range(top, bottom, 4) if sweep % 2 == 0 else range(bottom, top, -4)
-            for y_ in ys:
-                moves += ["mousemove", str(column), str(y_), "sleep", "0.005"]
-        mover = subprocess.Popen(["xdotool", *moves])
+        mover = e2e.sweep_pointer(column, buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4)
         try:
             time.sleep(0.1)
             moving = self.measure(x, y, SECONDS)
@@ -123,10 +85,10 @@ class FrameClockTest(unittest.TestCase):
             mover.wait()
 
         print(f"frames per second: {still:.1f} with the pointer still, {moving:.1f} while it moves over the buttons")
-        self.assertLessEqual(still, MAX_FPS, "frames per second with the pointer still")
-        self.assertGreater(still, MIN_FPS, "frames per second with the pointer still")
-        self.assertLessEqual(moving, MAX_FPS, "frames per second while the pointer moves over the buttons")
-        self.assertGreater(moving, MIN_FPS, "frames per second while the pointer moves over the buttons")
+        self.assertLessEqual(still, e2e.MAX_FPS, "frames per second with the pointer still")
+        self.assertGreater(still, e2e.MIN_FPS, "frames per second with the pointer still")
+        self.assertLessEqual(moving, e2e.MAX_FPS, "frames per second while the pointer moves over the buttons")
+        self.assertGreater(moving, e2e.MIN_FPS, "frames per second while the pointer moves over the buttons")
         self.assertTrue(player.running())
 
 
