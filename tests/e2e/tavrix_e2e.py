@@ -344,6 +344,25 @@ class BusClient:
 
 # ---------------------------------------------------------------- the player
 
+def log_tail(log):
+    """The last part of what a process of ours wrote to its log file."""
+    with open(log.name, errors="replace") as text:
+        return text.read()[-2000:]
+
+
+def end_logged(process, log):
+    """Ends a process of ours (politely first) and removes its log file."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    log.close()
+    os.unlink(log.name)
+
+
 class Compositor:
     """A Wayland compositor of the scenario's own: weston, shown as a window
     on the run's X display (its X11 backend, which also gives it a seat with
@@ -367,19 +386,10 @@ class Compositor:
             raise AssertionError(f"weston did not start: {self.output()}")
 
     def output(self):
-        with open(self.log.name, errors="replace") as log:
-            return log.read()[-2000:]
+        return log_tail(self.log)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
-        os.unlink(self.log.name)
+        end_logged(self.process, self.log)
 
 
 # ------------------------------------------------------------- the frame clock
@@ -473,8 +483,7 @@ class Player:
         return "" if code is None else f" (it ended with {code}: {self.output()})"
 
     def output(self):
-        with open(self.log.name, errors="replace") as log:
-            return log.read()[-2000:]
+        return log_tail(self.log)
 
     def running(self):
         return self.process.poll() is None
@@ -487,15 +496,7 @@ class Player:
             return None
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
-        os.unlink(self.log.name)
+        end_logged(self.process, self.log)
         self.folder.cleanup()
 
     def __enter__(self):
