@@ -9,10 +9,26 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build-package"
 "$root/scripts/packages.sh" --package >&2
 
+# Reproducible: every time the package holds (the archive's members, Qt's
+# resources) is the last commit's, unless SOURCE_DATE_EPOCH says otherwise;
+# the build's paths are mapped to "." below (dpkg-buildflags' fixfilepath).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
+    export SOURCE_DATE_EPOCH
+  else
+    unset SOURCE_DATE_EPOCH
+    echo "Not a git checkout and SOURCE_DATE_EPOCH is unset: the package carries this build's time." >&2
+  fi
+fi
+
 # The flags a Debian build gets, all hardening on, without debug
 # information (the package's binary is stripped); file names in the binary
-# are relative to the source folder.
-flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"); }
+# are relative to the source folder (reproducible=+fixfilepath maps the
+# folder, where the build folder lies too, to ".").
+flags() {
+  (cd "$root" && DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" DEB_CXXFLAGS_MAINT_STRIP=-g \
+    dpkg-buildflags --get "$1")
+}
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2

@@ -3,8 +3,9 @@
 # and runs every test through CTest under Xvfb with a private session bus and
 # an accessibility bus behind it: once in an optimised build and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the media path
-# for a minute, and builds the Debian package and checks it: installed on
-# this machine, run, validated and removed. Exits non-zero on any failure.
+# for a minute, and builds the Debian package twice, in two folders, and
+# checks that both are the same bytes and that it works: installed on this
+# machine, run, validated and removed. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
@@ -76,7 +77,24 @@ build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 # The package's checks are a CMake project of their own, handed the package
 # that scripts/package.sh prints; they start their own session bus. They
 # install the package on this machine: as root, or through sudo for a user.
+# First the package is built a second time from a copy of the same sources
+# in another folder, later: the two must be the same bytes.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
 if deb=$("$root/scripts/package.sh"); then
+  copy="$scratch/second-folder"
+  mkdir "$copy"
+  (cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | (cd "$copy" && tar -xf -)
+  if deb2=$("$copy/scripts/package.sh"); then
+    sha256sum "$deb" "$deb2"
+    if ! cmp "$deb" "$deb2"; then
+      echo "The package is not reproducible: two builds of the same sources differ." >&2
+      status=1
+    fi
+  else
+    status=1
+  fi
+  rm -rf "$copy"
   if [ "$(id -u)" -eq 0 ]; then
     as_root=()
   elif command -v sudo >/dev/null 2>&1; then
