@@ -55,10 +55,12 @@ fi
 export QT_QPA_PLATFORM=xcb
 
 status=0
-build "$root/build"
-(cd "$root/build" && ctest --output-on-failure --timeout 300) || status=1
+# The options are given every time: scripts/run.sh builds in the same folder
+# without the tests and benchmarks, and the cache would keep that.
+build "$root/build" -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=ON
+(cd "$root/build" && ctest --output-on-failure --no-tests=error --timeout 300) || status=1
 
-build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCHMARKS=OFF
+build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF
 # This compiler's sanitizer runtime can mistake a dynamic TLS block of glibc
 # 2.25+ for an old-style one and hand the leak checker a bogus range, which
 # crashes its tracer at exit now and then (mostly after OpenGL tests, whose
@@ -66,13 +68,13 @@ build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCHMARKS=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-(cd "$root/build-sanitize" && ctest --output-on-failure --timeout 600) || status=1
+(cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
 
 # The fuzz build (clang with libFuzzer, no Qt): the inputs that once failed,
 # then a minute of fuzzing the media path (run_fuzzer.sh sets the sanitizers'
 # options of its own).
 build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-(cd "$root/build-fuzz" && ctest --output-on-failure --timeout 600) || status=1
+(cd "$root/build-fuzz" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
 
 # The package's checks are a CMake project of their own, handed the package
 # that scripts/package.sh prints; they start their own session bus. They
@@ -106,7 +108,7 @@ if deb=$("$root/scripts/package.sh"); then
   fi
   if [ "${as_root[*]:-}" != none ]; then
     { cmake -S "$root/tests/package" -B "$root/build-package-tests" -DTAVRIX_DEB="$deb" &&
-      (cd "$root/build-package-tests" && "${as_root[@]}" ctest --output-on-failure --timeout 300); } || status=1
+      (cd "$root/build-package-tests" && "${as_root[@]}" ctest --output-on-failure --no-tests=error --timeout 300); } || status=1
     # What the checks wrote there as root goes back to the user.
     [ ${#as_root[@]} -eq 0 ] || sudo chown -R "$(id -u):$(id -g)" "$root/build-package-tests"
   fi
