@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/DisplayProbe.h"
@@ -122,25 +123,24 @@ int RunApplication(int argc, char** argv)
     if (!app)
         return 1;
     const DisplayEnvironment environment = DisplayEnvironmentOf(argc, argv);
-    if (!CanOpenDisplay(environment)) {
+    std::unique_ptr<QCoreApplication> application;
+    if (CanOpenDisplay(environment)) {
+        g_startingProgram = ProgramName(argv);
+        g_startingEnvironment = &environment;
+        g_qtHandler = qInstallMessageHandler(&StartUpMessages);
+        auto gui = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(g_qtHandler);
+        g_startingProgram = nullptr;
+        // Only the end of the modal run or an automation client ends the program.
+        gui->setQuitOnLastWindowClosed(false);
+        application = std::move(gui);
+    } else if (RegistersOnly(ParseCommandLine({argv + 1, argv + argc}))) {
         // The registration switches need no window: they run without Qt's GUI.
-        if (!RegistersOnly(ParseCommandLine({argv + 1, argv + argc}))) {
-            ReportNoDisplay(ProgramName(argv), environment);
-            return 1;
-        }
-        QCoreApplication application(argc, argv);
-        app->SetArguments({argv + 1, argv + argc});
-        return app->Start();
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        ReportNoDisplay(ProgramName(argv), environment);
+        return 1;
     }
-
-    g_startingProgram = ProgramName(argv);
-    g_startingEnvironment = &environment;
-    g_qtHandler = qInstallMessageHandler(&StartUpMessages);
-    QApplication application(argc, argv);
-    qInstallMessageHandler(g_qtHandler);
-    g_startingProgram = nullptr;
-    // Only the end of the modal run or an automation client ends the program.
-    application.setQuitOnLastWindowClosed(false);
     // Qt has taken its own options out of argv by now.
     app->SetArguments({argv + 1, argv + argc});
     return app->Start();

@@ -85,9 +85,7 @@ DisplayEnvironment CurrentDisplayEnvironment()
 std::string PlatformsToTry(const DisplayEnvironment& environment)
 {
     std::string platforms = "xcb";
-    if (environment.sessionType == "x11") {
-        platforms = "xcb";
-    } else if (environment.sessionType == "wayland") {
+    if (environment.sessionType == "wayland") {
         const bool gnome = Lower(environment.currentDesktop).find("gnome") != std::string::npos ||
                            Lower(environment.sessionDesktop).find("gnome") != std::string::npos;
         if (!gnome)
