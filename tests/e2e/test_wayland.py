@@ -58,8 +58,11 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")
         _, _, view_w, view_h = e2e.extents(player.view())
         columns, rows = e2e.fit_margins(view_w, view_h, 960, 540)
-        box, solid = e2e.wait_until(lambda: solid_rectangle(self.whole_screen(), COLOUR)[0] and
-                                    solid_rectangle(self.whole_screen(), COLOUR), e2e.PROMPT) or (None, False)
+        def shown():
+            found = solid_rectangle(self.whole_screen(), COLOUR)
+            return found if found[0] else None
+
+        box, solid = e2e.wait_until(shown, e2e.PROMPT) or (None, False)
         self.assertIsNotNone(box, f"no pixel of the clip's colour {COLOUR} is on the screen")
         self.assertTrue(solid, f"the clip's colour does not fill its rectangle {box}")
         self.assertEqual(box[2:], (view_w - 2 * columns, view_h - 2 * rows),
