@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstring>
+#include <functional>
 
 #include "player/PictureTexture.h"
 #include "tests/support/QtTestHelpers.h"
@@ -91,23 +92,29 @@ bool PresentTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
     return WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); });
 }
 
+// Runs a player window whose view shows the two colours, then body.
+void RunShowingTwoColours(Rgb left, Rgb right, const std::function<void(CTavrixVideoPlayerDlg&)>& body)
+{
+    CTavrixVideoPlayerDlg dialog;
+    RunPlayerWindow(dialog, [&]() {
+        ASSERT_NE(PlayerProbe(dialog).m_pSwapChain, nullptr);
+        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
+        body(dialog);
+    });
+}
+
 }  // namespace
 
 TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 {
-    CTavrixVideoPlayerDlg dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(record.m_pSwapChain, nullptr);
-        const Rgb left{200, 30, 30};
-        const Rgb right{30, 30, 200};
-        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
-
+    const Rgb left{200, 30, 30};
+    const Rgb right{30, 30, 200};
+    RunShowingTwoColours(left, right, [&](CTavrixVideoPlayerDlg& dialog) {
         // Another window over the view, then away again: the view's window
         // is exposed and must show the same picture without a new frame.
         QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         cover.setStyleSheet(QStringLiteral("background: rgb(0, 255, 0)"));
-        const QWidget* view = record.m_videoView.Widget();
+        const QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
         cover.setGeometry(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
         cover.show();
         ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
@@ -120,15 +127,10 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 // nothing of its own (no background, no frame): the presented picture stays.
 TEST(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
 {
-    CTavrixVideoPlayerDlg dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(record.m_pSwapChain, nullptr);
-        const Rgb left{30, 200, 30};
-        const Rgb right{200, 200, 30};
-        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
-
-        QWidget* view = record.m_videoView.Widget();
+    const Rgb left{30, 200, 30};
+    const Rgb right{200, 200, 30};
+    RunShowingTwoColours(left, right, [&](CTavrixVideoPlayerDlg& dialog) {
+        QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
         view->update();
         view->repaint();
         dialog.update();
