@@ -1,7 +1,9 @@
 // The frame converter against its peers doing the same job, one frame per
 // iteration: the plain reference, libswscale (nearest sample, YUV420P to RGBA
 // into the fitted rectangle) and libyuv (I420Scale without filter, then
-// I420ToABGR, which writes bytes R, G, B, A). Random sources, made once.
+// I420ToABGR, which writes bytes R, G, B, A; turned with I420Rotate and
+// mirrored with I420Mirror in between where the job is). Random sources,
+// made once.
 // Then ours through each path the CPU offers. After the table, the ratios of the run are printed, from CPU time (the
 // machine may be shared; wall time then counts other processes' turns).
 #include <benchmark/benchmark.h>
@@ -24,6 +26,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 #include <libyuv/convert_argb.h>
+#include <libyuv/planar_functions.h>
+#include <libyuv/rotate.h>
 #include <libyuv/scale.h>
 
 namespace {
@@ -35,11 +39,19 @@ struct Job {
     uint32_t sourceHeight;
     uint32_t targetWidth;
     uint32_t targetHeight;
+    DisplayShape shape{};
 
     std::string Name() const
     {
-        return std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight) + "_into_" +
-               std::to_string(targetWidth) + "x" + std::to_string(targetHeight);
+        std::string name = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight) + "_into_" +
+                           std::to_string(targetWidth) + "x" + std::to_string(targetHeight);
+        if (shape.pixelAspectNum != shape.pixelAspectDen)
+            name += "_pixels_" + std::to_string(shape.pixelAspectNum) + ":" + std::to_string(shape.pixelAspectDen);
+        if (shape.quarterTurns != 0)
+            name += "_turned_" + std::to_string(90 * shape.quarterTurns);
+        if (shape.mirrored)
+            name += "_mirrored";
+        return name;
     }
 };
 
@@ -51,6 +63,11 @@ const Job kJobs[] = {
     // Small videos enlarged into the player's view.
     {640, 360, 700, 488},
     {320, 240, 700, 488},
+    // Phone videos held upright, a front camera's mirror, PAL 16:9.
+    {1920, 1080, 600, 487, {1, 1, 1, false}},
+    {3840, 2160, 600, 487, {1, 1, 1, false}},
+    {1920, 1080, 600, 487, {1, 1, 0, true}},
+    {720, 576, 640, 480, {64, 45, 0, false}},
 };
 
 // Random planes with tight line sizes, and where the fitted rectangle lies.
@@ -78,12 +95,12 @@ struct Fixture {
                            y.data(),        static_cast<int>(job.sourceWidth),
                            u.data(),        static_cast<int>(chromaWidth),
                            v.data(),        static_cast<int>(chromaWidth)};
-        const video::convert::SamplingPlan plan =
-            video::convert::BuildSamplingPlan(job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight);
-        marginRows = plan.marginRows;
-        marginColumns = plan.marginColumns;
-        fittedWidth = plan.fittedWidth;
-        fittedHeight = plan.fittedHeight;
+        const video::convert::SamplingPlan plan = video::convert::BuildSamplingPlan(
+            job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight, job.shape);
+        marginRows = plan.fit.marginRows;
+        marginColumns = plan.fit.marginColumns;
+        fittedWidth = plan.fit.fittedWidth;
+        fittedHeight = plan.fit.fittedHeight;
     }
 
     size_t PictureBytes(const Job& job) const { return size_t{job.targetWidth} * job.targetHeight * 4; }
@@ -103,7 +120,7 @@ void Reference(benchmark::State& state, const Job& job)
 {
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
-        auto picture = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
+        auto picture = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight, job.shape);
         benchmark::DoNotOptimize(picture->pixels.get());
     }
     state.SetItemsProcessed(state.iterations());
@@ -112,15 +129,15 @@ void Reference(benchmark::State& state, const Job& job)
 void Ours(benchmark::State& state, const Job& job)
 {
     const Fixture& f = FixtureFor(job);
-    const auto expected = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight);
-    const auto actual = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
+    const auto expected = testsupport::ReferenceFittedPicture(f.source, job.targetWidth, job.targetHeight, job.shape);
+    const auto actual = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight, job.shape);
     if (!expected || !actual || std::memcmp(expected->pixels.get(), actual->pixels.get(), f.PictureBytes(job)) != 0) {
         state.SkipWithError("the converter's picture differs from the reference");
         return;
     }
     state.SetLabel(video::convert::ConverterPathName(video::convert::FastestConverterPath()));
     for (auto _ : state) {
-        auto picture = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight);
+        auto picture = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight, job.shape);
         benchmark::DoNotOptimize(picture->pixels.get());
     }
     state.SetItemsProcessed(state.iterations());
@@ -131,7 +148,8 @@ void OursWith(benchmark::State& state, const Job& job, video::convert::Converter
 {
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
-        auto picture = video::convert::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight);
+        auto picture =
+            video::convert::BuildFittedPictureWith(path, f.source, job.targetWidth, job.targetHeight, job.shape);
         benchmark::DoNotOptimize(picture->pixels.get());
     }
     state.SetItemsProcessed(state.iterations());
@@ -162,25 +180,54 @@ void Swscale(benchmark::State& state, const Job& job)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Three planes of one 4:2:0 picture.
+struct Planes {
+    int width;
+    int height;
+    int chromaWidth;
+    std::vector<uint8_t> y, u, v;
+
+    Planes(int w, int h)
+        : width(w), height(h), chromaWidth((w + 1) / 2), y(size_t(w) * h), u(size_t(chromaWidth) * ((h + 1) / 2)),
+          v(u.size())
+    {
+    }
+};
+
 void Libyuv(benchmark::State& state, const Job& job)
 {
     const Fixture& f = FixtureFor(job);
     const int width = static_cast<int>(f.fittedWidth);
     const int height = static_cast<int>(f.fittedHeight);
-    const int chromaWidth = (width + 1) / 2;
-    std::vector<uint8_t> y(size_t(width) * height);
-    std::vector<uint8_t> u(size_t(chromaWidth) * ((height + 1) / 2));
-    std::vector<uint8_t> v(u.size());
+    const bool turned = job.shape.quarterTurns % 4 != 0;
+    const bool sideways = job.shape.quarterTurns % 2 == 1;
+    const bool reshaped = turned || job.shape.mirrored;
+    // Scaled as stored, then turned or mirrored into the fitted size.
+    Planes scaled(sideways ? height : width, sideways ? width : height);
+    Planes shown(width, height);
+    const libyuv::RotationMode rotation = job.shape.quarterTurns % 4 == 1   ? libyuv::kRotate90
+                                          : job.shape.quarterTurns % 4 == 2 ? libyuv::kRotate180
+                                                                            : libyuv::kRotate270;
     std::vector<uint8_t> picture(f.PictureBytes(job), 0);
     uint8_t* const target = picture.data() + f.MarginOffset(job);
     const int targetLineSize = static_cast<int>(job.targetWidth * 4);
     for (auto _ : state) {
         libyuv::I420Scale(f.source.y, f.source.yLineSize, f.source.u, f.source.uLineSize, f.source.v,
                           f.source.vLineSize, static_cast<int>(job.sourceWidth), static_cast<int>(job.sourceHeight),
-                          y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, width, height,
-                          libyuv::kFilterNone);
-        libyuv::I420ToABGR(y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth, target, targetLineSize, width,
-                           height);
+                          scaled.y.data(), scaled.width, scaled.u.data(), scaled.chromaWidth, scaled.v.data(),
+                          scaled.chromaWidth, scaled.width, scaled.height, libyuv::kFilterNone);
+        if (turned) {
+            libyuv::I420Rotate(scaled.y.data(), scaled.width, scaled.u.data(), scaled.chromaWidth, scaled.v.data(),
+                               scaled.chromaWidth, shown.y.data(), shown.width, shown.u.data(), shown.chromaWidth,
+                               shown.v.data(), shown.chromaWidth, scaled.width, scaled.height, rotation);
+        } else if (job.shape.mirrored) {
+            libyuv::I420Mirror(scaled.y.data(), scaled.width, scaled.u.data(), scaled.chromaWidth, scaled.v.data(),
+                               scaled.chromaWidth, shown.y.data(), shown.width, shown.u.data(), shown.chromaWidth,
+                               shown.v.data(), shown.chromaWidth, width, height);
+        }
+        const Planes& last = reshaped ? shown : scaled;
+        libyuv::I420ToABGR(last.y.data(), last.width, last.u.data(), last.chromaWidth, last.v.data(),
+                           last.chromaWidth, target, targetLineSize, width, height);
         benchmark::DoNotOptimize(picture.data());
         benchmark::ClobberMemory();
     }
@@ -244,6 +291,9 @@ int main(int argc, char** argv)
         const std::pair<const char*, void (*)(benchmark::State&, const Job&)> peers[] = {
             {"reference", &Reference}, {"ours", &Ours}, {"libswscale", &Swscale}, {"libyuv", &Libyuv}};
         for (const auto& [peer, run] : peers) {
+            // libswscale neither turns nor mirrors.
+            if (run == &Swscale && (job.shape.quarterTurns % 4 != 0 || job.shape.mirrored))
+                continue;
             benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)->Unit(benchmark::kMicrosecond);
         }
         for (const video::convert::ConverterPath path : video::convert::kAllConverterPaths) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -32,7 +33,44 @@ std::array<uint8_t, 3> ReferenceColour(uint8_t yByte, uint8_t uByte, uint8_t vBy
     return {Saturate(static_cast<int>(r)), Saturate(static_cast<int>(g)), Saturate(static_cast<int>(b))};
 }
 
-std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
+namespace {
+
+// A picture of whole pixels, four bytes each, row by row.
+struct Pixels {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<std::array<uint8_t, 4>> at;  // row * width + column
+
+    const std::array<uint8_t, 4>& Get(uint32_t column, uint32_t row) const { return at[size_t{row} * width + column]; }
+};
+
+// A quarter turn clockwise: the bottom row becomes the left column.
+Pixels TurnedClockwise(const Pixels& picture)
+{
+    Pixels turned;
+    turned.width = picture.height;
+    turned.height = picture.width;
+    turned.at.resize(picture.at.size());
+    for (uint32_t row = 0; row < turned.height; ++row)
+        for (uint32_t column = 0; column < turned.width; ++column)
+            turned.at[size_t{row} * turned.width + column] = picture.Get(row, picture.height - 1 - column);
+    return turned;
+}
+
+// Left and right exchanged.
+Pixels Mirrored(const Pixels& picture)
+{
+    Pixels mirrored = picture;
+    for (uint32_t row = 0; row < picture.height; ++row)
+        for (uint32_t column = 0; column < picture.width; ++column)
+            mirrored.at[size_t{row} * picture.width + column] = picture.Get(picture.width - 1 - column, row);
+    return mirrored;
+}
+
+}  // namespace
+
+std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight,
+                                                  const DisplayShape& shape)
 {
     const uint32_t W = source.width;
     const uint32_t H = source.height;
@@ -44,22 +82,42 @@ std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint3
         return std::nullopt;
 
     // 1-2: the whole source in RGBA.
-    std::unique_ptr<uint8_t[]> converted(new (std::nothrow) uint8_t[convertedBytes]);
-    if (!converted)
-        return std::nullopt;
+    Pixels seen;
+    seen.width = W;
+    seen.height = H;
+    seen.at.resize(convertedBytes / 4);
     for (uint32_t r = 0; r < H; ++r) {
         for (uint32_t c = 0; c < W; ++c) {
             const uint8_t y = source.y[static_cast<ptrdiff_t>(r) * source.yLineSize + c];
             const uint8_t u = source.u[static_cast<ptrdiff_t>(r / 2) * source.uLineSize + c / 2];
             const uint8_t v = source.v[static_cast<ptrdiff_t>(r / 2) * source.vLineSize + c / 2];
             const std::array<uint8_t, 3> rgb = ReferenceColour(y, u, v);
-            uint8_t* pixel = converted.get() + (static_cast<size_t>(r) * W + c) * 4;
-            pixel[0] = rgb[0];
-            pixel[1] = rgb[1];
-            pixel[2] = rgb[2];
-            pixel[3] = 0;
+            seen.at[size_t{r} * W + c] = {rgb[0], rgb[1], rgb[2], 0};
         }
     }
+
+    // The picture as it is meant to be seen: turned clockwise a quarter at a
+    // time, then mirrored.
+    for (uint32_t turn = 0; turn < shape.quarterTurns % 4; ++turn)
+        seen = TurnedClockwise(seen);
+    if (shape.mirrored)
+        seen = Mirrored(seen);
+    // Its size as seen: each stored pixel is pixelAspect times as wide as
+    // high (square when the ratio means nothing, at most 16 either way); the
+    // turn exchanges width and height.
+    double trueWidth = static_cast<double>(W);
+    if (shape.pixelAspectNum > 0 && shape.pixelAspectDen > 0) {
+        const double ratio = static_cast<double>(shape.pixelAspectNum) / shape.pixelAspectDen;
+        if (ratio > 16.0)
+            trueWidth = static_cast<double>(W) * 16.0;
+        else if (ratio < 1.0 / 16.0)
+            trueWidth = static_cast<double>(W) / 16.0;
+        else
+            trueWidth = static_cast<double>(W) * shape.pixelAspectNum / shape.pixelAspectDen;
+    }
+    const bool turnedOnItsSide = shape.quarterTurns % 2 == 1;
+    const double seenWidth = turnedOnItsSide ? static_cast<double>(H) : trueWidth;
+    const double seenHeight = turnedOnItsSide ? trueWidth : static_cast<double>(H);
 
     // 3: the fitted picture, all zero.
     RgbaPicture fitted;
@@ -71,33 +129,33 @@ std::optional<RgbaPicture> ReferenceFittedPicture(const YuvSource& source, uint3
     std::memset(fitted.pixels.get(), 0, fittedBytes);
 
     // 4: margins.
-    const double rW = static_cast<double>(w) / static_cast<double>(W);
-    const double rH = static_cast<double>(h) / static_cast<double>(H);
+    const double rW = static_cast<double>(w) / seenWidth;
+    const double rH = static_cast<double>(h) / seenHeight;
     int mC = 0;
     int mR = 0;
     if (rW > rH) {
-        mC = static_cast<int32_t>(static_cast<double>(w) - static_cast<double>(W) * rH) / 2;
+        mC = static_cast<int32_t>(static_cast<double>(w) - seenWidth * rH) / 2;
     } else if (rH > rW) {
-        mR = static_cast<int32_t>(static_cast<double>(h) - static_cast<double>(H) * rW) / 2;
+        mR = static_cast<int32_t>(static_cast<double>(h) - seenHeight * rW) / 2;
     }
 
-    // 5: sampling, quotient first.
+    // 5: sampling the picture as seen, quotient first.
     const int hi = static_cast<int>(h);
     const int wi = static_cast<int>(w);
     for (int i = mR; i < hi - mR; ++i) {
         const double rowPosition =
-            (static_cast<double>(i - mR) / static_cast<double>(hi - 2 * mR)) * static_cast<double>(H);
-        const int sy = Clamp(static_cast<int>(rowPosition), 0, static_cast<int>(H) - 1);
+            (static_cast<double>(i - mR) / static_cast<double>(hi - 2 * mR)) * static_cast<double>(seen.height);
+        const int sy = Clamp(static_cast<int>(rowPosition), 0, static_cast<int>(seen.height) - 1);
         for (int j = mC; j < wi - mC; ++j) {
             const double columnPosition =
-                (static_cast<double>(j - mC) / static_cast<double>(wi - 2 * mC)) * static_cast<double>(W);
-            const int sx = Clamp(static_cast<int>(columnPosition), 0, static_cast<int>(W) - 1);
+                (static_cast<double>(j - mC) / static_cast<double>(wi - 2 * mC)) * static_cast<double>(seen.width);
+            const int sx = Clamp(static_cast<int>(columnPosition), 0, static_cast<int>(seen.width) - 1);
             std::memcpy(fitted.pixels.get() + (static_cast<size_t>(i) * w + j) * 4,
-                        converted.get() + (static_cast<size_t>(sy) * W + sx) * 4, 4);
+                        seen.Get(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy)).data(), 4);
         }
     }
 
-    // 6: the converted picture is freed with `converted`.
+    // 6: the converted picture is freed with `seen`.
     return fitted;
 }
 

@@ -190,6 +190,26 @@ void GatherWindows128(const GatherTask& task, const uint8_t* row, uint8_t* out)
     }
 }
 
+// One stored row per output row of the band. A band whose samples lie in one
+// window of each row (the usual case) keeps its picks in a register.
+void GatherBand128(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
+                   uint32_t count, uint8_t* out)
+{
+    const std::vector<GatherStep>& steps = task.program->steps;
+    if (steps.size() == 1 && steps.front().available == 128) {
+        const __m512i indices = Load64(task.program->indices.data());
+        const uint32_t source = steps.front().source;
+        for (uint32_t r = 0; r < count; ++r) {
+            const uint8_t* window = plane + static_cast<ptrdiff_t>(rows[r]) * lineSize + source;
+            _mm512_storeu_si512(out + size_t{r} * kBandRows,
+                                _mm512_permutex2var_epi8(Load64(window), indices, Load64(window + 64)));
+        }
+        return;
+    }
+    for (uint32_t r = 0; r < count; ++r)
+        GatherWindows128(task, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
+}
+
 }  // namespace
 }  // namespace video::convert
 
@@ -197,7 +217,7 @@ TAVRIX_TARGET_END
 
 namespace video::convert {
 
-ConverterKernels Avx512Kernels() { return ConverterKernels{&GatherWindows128, &ConvertPixels, 128}; }
+ConverterKernels Avx512Kernels() { return ConverterKernels{&GatherWindows128, &GatherBand128, &ConvertPixels, &TransposeBandSse2, 128}; }
 
 }  // namespace video::convert
 

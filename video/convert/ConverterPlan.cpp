@@ -1,24 +1,35 @@
 #include "video/convert/ConverterPlan.h"
 
-#include "video/convert/FitGeometry.h"
-
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 
 namespace video::convert {
+namespace {
 
-uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize)
+GatherPrograms BuildGatherPrograms(std::vector<uint32_t> columns, uint32_t rowLength, uint32_t chromaLength)
 {
-    const double position = (static_cast<double>(k) / static_cast<double>(span)) * static_cast<double>(sourceSize);
-    const double truncated = std::trunc(position);
-    if (truncated <= 0.0)
-        return 0;
-    if (truncated >= static_cast<double>(sourceSize - 1))
-        return sourceSize - 1;
-    return static_cast<uint32_t>(truncated);
+    GatherPrograms programs;
+    programs.columns = std::move(columns);
+    programs.chromaColumns.resize(programs.columns.size());
+    std::transform(programs.columns.begin(), programs.columns.end(), programs.chromaColumns.begin(),
+                   [](uint32_t column) { return column / 2; });
+    programs.luma16 = BuildGatherProgram(programs.columns, rowLength, 16, 16);
+    programs.chroma16 = BuildGatherProgram(programs.chromaColumns, chromaLength, 16, 16);
+    programs.luma128 = BuildGatherProgram(programs.columns, rowLength, 128, 64);
+    programs.chroma128 = BuildGatherProgram(programs.chromaColumns, chromaLength, 128, 64);
+    return programs;
 }
+
+std::vector<uint32_t> StoredIndices(const AxisMapping& axis)
+{
+    std::vector<uint32_t> indices(axis.span);
+    for (uint32_t k = 0; k < axis.span; ++k)
+        indices[k] = axis.At(k);
+    return indices;
+}
+
+}  // namespace
 
 GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
                                  uint32_t lanes)
@@ -29,19 +40,27 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
     const size_t count = columns.size();
     size_t first = 0;
     while (first < count) {
-        // Start the window at the first column, or earlier so that it ends on
-        // the row's last sample.
-        uint32_t source = columns[first];
-        if (rowLength >= window)
-            source = std::min(source, rowLength - window);
+        // As many outputs as lanes allow whose columns lie within one window.
+        uint32_t low = columns[first];
+        uint32_t high = low;
+        size_t next = first + 1;
+        while (next < count && next - first < lanes) {
+            const uint32_t lower = std::min(low, columns[next]);
+            const uint32_t higher = std::max(high, columns[next]);
+            if (higher - lower >= window)
+                break;
+            low = lower;
+            high = higher;
+            ++next;
+        }
+        // The window starts at the lowest column, or earlier so that it ends
+        // on the row's last sample.
+        const uint32_t source = rowLength >= window ? std::min(low, rowLength - window) : 0;
         const uint32_t available = std::min(window, rowLength - source);
         const size_t base = program.indices.size();
         program.indices.resize(base + lanes, 0);
-        size_t next = first;
-        while (next < count && next - first < lanes && columns[next] - source < available) {
-            program.indices[base + (next - first)] = static_cast<uint8_t>(columns[next] - source);
-            ++next;
-        }
+        for (size_t k = first; k < next; ++k)
+            program.indices[base + (k - first)] = static_cast<uint8_t>(columns[k] - source);
         program.steps.push_back(
             GatherStep{source, static_cast<uint32_t>(first), static_cast<uint32_t>(next - first), available});
         first = next;
@@ -49,39 +68,40 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
     return program;
 }
 
-SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight)
+SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight,
+                               const DisplayShape& shape)
 {
     SamplingPlan plan;
-    const FitGeometry fit = FitIntoTarget(sourceWidth, sourceHeight, targetWidth, targetHeight);
-    plan.marginRows = fit.marginRows;
-    plan.marginColumns = fit.marginColumns;
-    plan.fittedWidth = fit.fittedWidth;
-    plan.fittedHeight = fit.fittedHeight;
+    plan.fit = FitIntoTarget(sourceWidth, sourceHeight, targetWidth, targetHeight, shape);
     plan.chromaWidth = (sourceWidth + 1) / 2;
+    plan.down = StoredIndices(plan.fit.down);
+    plan.across = StoredIndices(plan.fit.across);
+    plan.chromaAcross.resize(plan.across.size());
+    std::transform(plan.across.begin(), plan.across.end(), plan.chromaAcross.begin(),
+                   [](uint32_t index) { return index / 2; });
 
-    plan.rows.resize(plan.fittedHeight);
-    for (uint32_t i = 0; i < plan.fittedHeight; ++i)
-        plan.rows[i] = SourceIndex(i, plan.fittedHeight, sourceHeight);
-    plan.columns.resize(plan.fittedWidth);
-    plan.chromaColumns.resize(plan.fittedWidth);
-    for (uint32_t j = 0; j < plan.fittedWidth; ++j) {
-        plan.columns[j] = SourceIndex(j, plan.fittedWidth, sourceWidth);
-        plan.chromaColumns[j] = plan.columns[j] / 2;
+    const size_t width = plan.fit.fittedWidth;
+    if (!plan.fit.transposed) {
+        plan.programs.push_back(BuildGatherPrograms(plan.across, sourceWidth, plan.chromaWidth));
+        plan.scratch.resize(3 * (width + kGatherSlack));
+    } else {
+        for (size_t first = 0; first < plan.down.size(); first += kBandRows) {
+            const size_t last = std::min(plan.down.size(), first + kBandRows);
+            plan.programs.push_back(BuildGatherPrograms({plan.down.begin() + static_cast<ptrdiff_t>(first),
+                                                         plan.down.begin() + static_cast<ptrdiff_t>(last)},
+                                                        sourceWidth, plan.chromaWidth));
+        }
+        plan.scratch.resize(3 * (width * kBandRows + kGatherSlack) + width * kBandRows * 4);
     }
-
-    plan.luma16 = BuildGatherProgram(plan.columns, sourceWidth, 16, 16);
-    plan.chroma16 = BuildGatherProgram(plan.chromaColumns, plan.chromaWidth, 16, 16);
-    plan.luma128 = BuildGatherProgram(plan.columns, sourceWidth, 128, 64);
-    plan.chroma128 = BuildGatherProgram(plan.chromaColumns, plan.chromaWidth, 128, 64);
-    plan.scratch.resize(3 * (static_cast<size_t>(plan.fittedWidth) + kGatherSlack));
     return plan;
 }
 
 SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                                 uint32_t targetHeight)
+                                 uint32_t targetHeight, const DisplayShape& requested)
 {
+    using Key = std::array<uint32_t, 8>;
     struct Entry {
-        std::array<uint32_t, 4> sizes{};
+        Key key{};
         uint64_t lastUse = 0;
         std::unique_ptr<SamplingPlan> plan;
     };
@@ -90,11 +110,19 @@ SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, ui
     thread_local std::array<Entry, 4> entries;
     thread_local uint64_t clock = 0;
 
-    const std::array<uint32_t, 4> sizes{sourceWidth, sourceHeight, targetWidth, targetHeight};
+    const DisplayShape shape = NormalisedShape(requested);
+    const Key key{sourceWidth,
+                  sourceHeight,
+                  targetWidth,
+                  targetHeight,
+                  static_cast<uint32_t>(shape.pixelAspectNum),
+                  static_cast<uint32_t>(shape.pixelAspectDen),
+                  shape.quarterTurns,
+                  shape.mirrored};
     ++clock;
     Entry* oldest = &entries[0];
     for (Entry& entry : entries) {
-        if (entry.plan && entry.sizes == sizes) {
+        if (entry.plan && entry.key == key) {
             entry.lastUse = clock;
             return *entry.plan;
         }
@@ -102,8 +130,9 @@ SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, ui
             oldest = &entry;
     }
     // Build before evicting, so a failed build leaves the cache as it was.
-    auto plan = std::make_unique<SamplingPlan>(BuildSamplingPlan(sourceWidth, sourceHeight, targetWidth, targetHeight));
-    oldest->sizes = sizes;
+    auto plan =
+        std::make_unique<SamplingPlan>(BuildSamplingPlan(sourceWidth, sourceHeight, targetWidth, targetHeight, shape));
+    oldest->key = key;
     oldest->lastUse = clock;
     oldest->plan = std::move(plan);
     return *oldest->plan;

@@ -1,11 +1,13 @@
-// Everything about a conversion that depends only on the four sizes: the black
-// margins, which source row and column each fitted pixel shows, and the
-// shuffle programs that pick those columns out of a source row.
+// Everything about a conversion that depends only on the sizes and the
+// shape: the black margins, which stored row and column each fitted pixel
+// shows, and the shuffle programs that pick those samples out of a stored row.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "video/convert/FitGeometry.h"
 
 namespace video::convert {
 
@@ -23,6 +25,7 @@ struct GatherStep {
 // The steps that pick row[columns[j]] for every output j, each with `lanes`
 // index bytes (column - source). A step stores all `lanes` bytes, so the
 // output needs `lanes` bytes of slack; the next step overwrites the extra.
+// The columns may run either way, as a mirrored picture reads them.
 struct GatherProgram {
     uint32_t window = 0;
     uint32_t lanes = 0;
@@ -33,38 +36,54 @@ struct GatherProgram {
 // Slack behind each gathered row for the widest step.
 inline constexpr size_t kGatherSlack = 64;
 
-struct SamplingPlan {
-    uint32_t marginRows = 0;
-    uint32_t marginColumns = 0;
-    uint32_t fittedWidth = 0;             // target width - 2 * marginColumns
-    uint32_t fittedHeight = 0;            // target height - 2 * marginRows
-    uint32_t chromaWidth = 0;             // source chroma row length
-    std::vector<uint32_t> rows;           // source row of each fitted row
-    std::vector<uint32_t> columns;        // source column of each fitted column
+// The four programs that pick one list of luma columns and their chroma
+// columns, for the 16-byte and the 128-byte shuffle windows.
+struct GatherPrograms {
+    std::vector<uint32_t> columns;        // luma columns, one per output
     std::vector<uint32_t> chromaColumns;  // columns / 2
     GatherProgram luma16;
     GatherProgram chroma16;
     GatherProgram luma128;
     GatherProgram chroma128;
-    // Gathered y, u and v of one fitted row, each fittedWidth + kGatherSlack.
-    std::vector<uint8_t> scratch;
 };
 
-// The source index a fitted index k shows: trunc((k / span) * sourceSize),
-// quotient first, clamped to the source.
-uint32_t SourceIndex(uint32_t k, uint32_t span, uint32_t sourceSize);
+// A turned picture is converted in bands of this many fitted rows: each
+// stored row gives the band's samples of one fitted column, and the band's
+// pixels are turned into place at the end.
+inline constexpr uint32_t kBandRows = 16;
+
+struct SamplingPlan {
+    FitGeometry fit;
+    uint32_t chromaWidth = 0;  // stored chroma row length
+    // The stored row of each fitted row and the stored column of each
+    // fitted column; when transposed, the stored column of each fitted row
+    // and the stored row of each fitted column.
+    std::vector<uint32_t> down;
+    std::vector<uint32_t> across;
+    std::vector<uint32_t> chromaAcross;  // across / 2, the chroma rows when transposed
+    // Not transposed: one entry, picking `across` out of each stored row.
+    // Transposed: one entry per band of kBandRows fitted rows, picking their
+    // stored columns (`down`) out of the stored row of each fitted column.
+    std::vector<GatherPrograms> programs;
+    // Not transposed: gathered y, u and v of one fitted row, each
+    // fittedWidth + kGatherSlack. Transposed: y, u and v of one band, each
+    // fittedWidth * kBandRows + kGatherSlack, then its RGBA pixels,
+    // fittedWidth * kBandRows * 4.
+    std::vector<uint8_t> scratch;
+};
 
 GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
                                  uint32_t lanes);
 
 // Throws std::bad_alloc when memory runs out. Sizes as AcceptsConversion takes.
 SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                               uint32_t targetHeight);
+                               uint32_t targetHeight, const DisplayShape& shape = {});
 
-// The plan for these sizes, from a small per-thread cache (the scratch rows
-// make a plan usable by one thread at a time). Throws std::bad_alloc.
+// The plan for these sizes and this shape, from a small per-thread cache
+// (the scratch rows make a plan usable by one thread at a time). Throws
+// std::bad_alloc.
 SamplingPlan& CachedSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
-                                 uint32_t targetHeight);
+                                 uint32_t targetHeight, const DisplayShape& shape);
 
 // Does one step byte by byte.
 inline void GatherStepBytes(const GatherStep& step, const uint8_t* indices, const uint8_t* row, uint8_t* out)

@@ -2,6 +2,8 @@
 // a vector. The chroma-only parts of the integer form come from tables and
 // the conditions are combined without branches, which random pictures would
 // mispredict.
+#include <cstring>
+
 #include "video/convert/ConverterColor.h"
 #include "video/convert/ConverterKernels.h"
 
@@ -35,6 +37,13 @@ void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out)
         out[j] = row[task.columns[j]];
 }
 
+void GatherBandByColumns(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
+                         uint32_t count, uint8_t* out)
+{
+    for (uint32_t r = 0; r < count; ++r)
+        GatherByColumns(task, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
+}
+
 void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* rgba, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -53,6 +62,18 @@ void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs
     }
 }
 
-ConverterKernels ScalarKernels() { return ConverterKernels{&GatherByColumns, &ConvertPixelsScalar, 0}; }
+void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride)
+{
+    for (uint32_t k = 0; k < rows; ++k) {
+        uint8_t* const line = out + k * stride;
+        for (uint32_t j = 0; j < columns; ++j)
+            std::memcpy(line + size_t{j} * 4, band + (size_t{j} * kBandRows + k) * 4, 4);
+    }
+}
+
+ConverterKernels ScalarKernels()
+{
+    return ConverterKernels{&GatherByColumns, &GatherBandByColumns, &ConvertPixelsScalar, &TransposeBandScalar, 0};
+}
 
 }  // namespace video::convert

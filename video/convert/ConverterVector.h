@@ -263,6 +263,13 @@ void GatherWindows16(const GatherTask& task, const uint8_t* row, uint8_t* out)
         indices += 16;
     }
 }
+
+void GatherBand16(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
+                  uint32_t count, uint8_t* out)
+{
+    for (uint32_t r = 0; r < count; ++r)
+        GatherWindows16(task, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
+}
 #endif
 
 }  // namespace

@@ -31,12 +31,109 @@ const ConverterKernels& FastestKernels()
     return kernels;
 }
 
-// Only the sampled pixels are converted: for each fitted row, the sampled
-// bytes of its source rows are gathered into the plan's scratch rows, then
-// turned into RGBA straight into the picture. Margins are written as zeros;
+// The programs of one list of columns for these kernels' shuffle window.
+struct GatherTasks {
+    GatherTask luma;
+    GatherTask chroma;
+};
+
+GatherTasks TasksFor(const ConverterKernels& kernels, const GatherPrograms& programs, uint32_t count)
+{
+    const bool wide = kernels.window == 128;
+    const bool narrow = kernels.window == 16;
+    return GatherTasks{{programs.columns.data(), count,
+                        wide     ? &programs.luma128
+                        : narrow ? &programs.luma16
+                                 : nullptr},
+                       {programs.chromaColumns.data(), count,
+                        wide     ? &programs.chroma128
+                        : narrow ? &programs.chroma16
+                                 : nullptr}};
+}
+
+const uint8_t* RowOf(const uint8_t* plane, int lineSize, uint32_t row)
+{
+    return plane + static_cast<ptrdiff_t>(row) * lineSize;
+}
+
+// The picture's rows as stored: for each fitted row, the sampled bytes of
+// its stored rows are gathered into the scratch rows, then turned into RGBA
+// straight into the picture.
+void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch, const YuvSource& source,
+              uint8_t* fitted, size_t stride)
+{
+    const FitGeometry& fit = plan.fit;
+    const size_t sideBytes = size_t{fit.marginColumns} * 4;
+    const size_t fittedBytes = size_t{fit.fittedWidth} * 4;
+    const size_t scratchRow = size_t{fit.fittedWidth} + kGatherSlack;
+    uint8_t* const gatheredY = scratch;
+    uint8_t* const gatheredU = gatheredY + scratchRow;
+    uint8_t* const gatheredV = gatheredU + scratchRow;
+    const GatherTasks tasks = TasksFor(kernels, plan.programs.front(), fit.fittedWidth);
+
+    uint32_t gatheredChromaRow = UINT32_MAX;
+    for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
+        uint8_t* const line = fitted + size_t{i} * stride;
+        const uint32_t sourceRow = plan.down[i];
+        // A row showing the same stored row as the one above (the rounding
+        // does that now and then; an enlarged source does it often) is a copy
+        // of it, margins included.
+        if (i > 0 && sourceRow == plan.down[i - 1]) {
+            std::memcpy(line, line - stride, stride);
+            continue;
+        }
+        kernels.gather(tasks.luma, RowOf(source.y, source.yLineSize, sourceRow), gatheredY);
+        const uint32_t chromaRow = sourceRow / 2;
+        if (chromaRow != gatheredChromaRow) {
+            kernels.gather(tasks.chroma, RowOf(source.u, source.uLineSize, chromaRow), gatheredU);
+            kernels.gather(tasks.chroma, RowOf(source.v, source.vLineSize, chromaRow), gatheredV);
+            gatheredChromaRow = chromaRow;
+        }
+        std::memset(line, 0, sideBytes);
+        kernels.convert(gatheredY, gatheredU, gatheredV, line + sideBytes, fit.fittedWidth);
+        std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
+    }
+}
+
+// A turned picture, whose fitted rows run along stored columns: band by
+// band of kBandRows fitted rows, the stored row of each fitted column gives
+// that column's samples of the whole band (with the same shuffles as a row),
+// the band is converted in that order, and its pixels are turned into place.
+void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch,
+                    const YuvSource& source, uint8_t* fitted, size_t stride)
+{
+    const FitGeometry& fit = plan.fit;
+    const size_t sideBytes = size_t{fit.marginColumns} * 4;
+    const size_t fittedBytes = size_t{fit.fittedWidth} * 4;
+    const size_t bandSamples = size_t{fit.fittedWidth} * kBandRows;
+    uint8_t* const gatheredY = scratch;
+    uint8_t* const gatheredU = gatheredY + bandSamples + kGatherSlack;
+    uint8_t* const gatheredV = gatheredU + bandSamples + kGatherSlack;
+    uint8_t* const bandPixels = gatheredV + bandSamples + kGatherSlack;
+
+    for (size_t band = 0; band < plan.programs.size(); ++band) {
+        const uint32_t first = static_cast<uint32_t>(band) * kBandRows;
+        const uint32_t rows = std::min(kBandRows, fit.fittedHeight - first);
+        const GatherTasks tasks = TasksFor(kernels, plan.programs[band], rows);
+        kernels.gatherBand(tasks.luma, source.y, source.yLineSize, plan.across.data(), fit.fittedWidth, gatheredY);
+        kernels.gatherBand(tasks.chroma, source.u, source.uLineSize, plan.chromaAcross.data(), fit.fittedWidth,
+                           gatheredU);
+        kernels.gatherBand(tasks.chroma, source.v, source.vLineSize, plan.chromaAcross.data(), fit.fittedWidth,
+                           gatheredV);
+        kernels.convert(gatheredY, gatheredU, gatheredV, bandPixels, bandSamples);
+        for (uint32_t k = 0; k < rows; ++k) {
+            uint8_t* const line = fitted + size_t{first + k} * stride;
+            std::memset(line, 0, sideBytes);
+            std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
+        }
+        kernels.transpose(bandPixels, fit.fittedWidth, rows, fitted + size_t{first} * stride + sideBytes, stride);
+    }
+}
+
+// Only the sampled pixels are converted. Margins are written as zeros;
 // nothing else is cleared first.
 std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSource& source, uint32_t targetWidth,
-                                 uint32_t targetHeight)
+                                 uint32_t targetHeight, const DisplayShape& shape)
 {
     if (!AcceptsConversion(source, targetWidth, targetHeight))
         return std::nullopt;
@@ -47,7 +144,7 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
 
     SamplingPlan* plan = nullptr;
     try {
-        plan = &CachedSamplingPlan(source.width, source.height, targetWidth, targetHeight);
+        plan = &CachedSamplingPlan(source.width, source.height, targetWidth, targetHeight, shape);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -60,49 +157,13 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
 
     uint8_t* const pixels = picture.pixels.get();
     const size_t stride = size_t{targetWidth} * 4;
-    const size_t marginBytes = size_t{plan->marginRows} * stride;
+    const size_t marginBytes = size_t{plan->fit.marginRows} * stride;
     std::memset(pixels, 0, marginBytes);
     std::memset(pixels + bytes - marginBytes, 0, marginBytes);
-
-    const size_t sideBytes = size_t{plan->marginColumns} * 4;
-    const size_t fittedBytes = size_t{plan->fittedWidth} * 4;
-    const size_t scratchRow = size_t{plan->fittedWidth} + kGatherSlack;
-    uint8_t* const gatheredY = plan->scratch.data();
-    uint8_t* const gatheredU = gatheredY + scratchRow;
-    uint8_t* const gatheredV = gatheredU + scratchRow;
-    const bool wide = kernels.window == 128;
-    const bool narrow = kernels.window == 16;
-    const GatherTask luma{plan->columns.data(), plan->fittedWidth,
-                          wide     ? &plan->luma128
-                          : narrow ? &plan->luma16
-                                   : nullptr};
-    const GatherTask chroma{plan->chromaColumns.data(), plan->fittedWidth,
-                            wide     ? &plan->chroma128
-                            : narrow ? &plan->chroma16
-                                     : nullptr};
-
-    uint32_t gatheredChromaRow = UINT32_MAX;
-    for (uint32_t i = 0; i < plan->fittedHeight; ++i) {
-        uint8_t* const line = pixels + marginBytes + size_t{i} * stride;
-        const uint32_t sourceRow = plan->rows[i];
-        // A row showing the same source row as the one above (the rounding
-        // does that now and then; an enlarged source does it often) is a copy
-        // of it, margins included.
-        if (i > 0 && sourceRow == plan->rows[i - 1]) {
-            std::memcpy(line, line - stride, stride);
-            continue;
-        }
-        kernels.gather(luma, source.y + static_cast<ptrdiff_t>(sourceRow) * source.yLineSize, gatheredY);
-        const uint32_t chromaRow = sourceRow / 2;
-        if (chromaRow != gatheredChromaRow) {
-            kernels.gather(chroma, source.u + static_cast<ptrdiff_t>(chromaRow) * source.uLineSize, gatheredU);
-            kernels.gather(chroma, source.v + static_cast<ptrdiff_t>(chromaRow) * source.vLineSize, gatheredV);
-            gatheredChromaRow = chromaRow;
-        }
-        std::memset(line, 0, sideBytes);
-        kernels.convert(gatheredY, gatheredU, gatheredV, line + sideBytes, plan->fittedWidth);
-        std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
-    }
+    if (plan->fit.transposed)
+        FillTransposed(kernels, *plan, plan->scratch.data(), source, pixels + marginBytes, stride);
+    else
+        FillRows(kernels, *plan, plan->scratch.data(), source, pixels + marginBytes, stride);
     return picture;
 }
 
@@ -148,9 +209,9 @@ ConverterPath FastestConverterPath()
 }
 
 std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source, uint32_t targetWidth,
-                                                  uint32_t targetHeight)
+                                                  uint32_t targetHeight, const DisplayShape& shape)
 {
-    return Build(KernelsFor(path), source, targetWidth, targetHeight);
+    return Build(KernelsFor(path), source, targetWidth, targetHeight, shape);
 }
 
 void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
@@ -172,9 +233,10 @@ bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t t
            source.u != nullptr && source.v != nullptr;
 }
 
-std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight)
+std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight,
+                                              const DisplayShape& shape)
 {
-    return Build(FastestKernels(), source, targetWidth, targetHeight);
+    return Build(FastestKernels(), source, targetWidth, targetHeight, shape);
 }
 
 }  // namespace video::convert

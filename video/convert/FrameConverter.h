@@ -1,10 +1,14 @@
 // Conversion of one planar YUV 4:2:0 picture into an RGBA picture fitted into a
-// target size with black margins. Pure code: no Qt, no OpenGL, no FFmpeg.
+// target size with black margins, shown as the file means it to be seen (its
+// pixels' true shape, turned and mirrored). Pure code: no Qt, no OpenGL, no
+// FFmpeg.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+#include "video/convert/FitGeometry.h"
 
 namespace video::convert {
 
@@ -39,8 +43,10 @@ YuvSource DecodedFrameSource(int width, int height, const uint8_t* const planes[
 // way: it is reduced or enlarged to fit.
 bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
 
-// Builds the fitted picture of targetWidth x targetHeight. Expects arguments
-// that AcceptsConversion approved. Yields nothing when memory runs out.
-std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight);
+// Builds the fitted picture of targetWidth x targetHeight (FitGeometry.h
+// says where each stored pixel goes). Expects arguments that
+// AcceptsConversion approved. Yields nothing when memory runs out.
+std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight,
+                                              const DisplayShape& shape = {});
 
 }  // namespace video::convert

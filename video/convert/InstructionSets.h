@@ -25,7 +25,7 @@ ConverterPath FastestConverterPath();
 
 // BuildFittedPicture through the given path, which must be available.
 std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source, uint32_t targetWidth,
-                                                  uint32_t targetHeight);
+                                                  uint32_t targetHeight, const DisplayShape& shape = {});
 
 // The path's colour loop alone: `count` RGBA pixels from y/u/v bytes.
 void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,

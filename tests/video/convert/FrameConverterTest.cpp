@@ -266,6 +266,103 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference)
     }
 }
 
+// Turned, mirrored and non-square pictures on every path, against the
+// reference that turns the whole converted picture pixel by pixel: every
+// quarter turn, both mirror states and a few pixel aspects (a meaningless
+// and an absurd one among them), on odd sizes with padded and bottom-up rows,
+// reduced and enlarged.
+TEST_P(ConverterPathTest, TurnedMirroredAndStretchedPicturesEqualTheReference)
+{
+    const PictureCase sizes[] = {
+        {101, 77, 64, 48, 5, false},    // odd sizes, reduced, padded
+        {333, 190, 91, 137, 7, true},   // a band of columns wider than every window, bottom-up
+        {161, 121, 700, 488, 0, false}, // enlarged over the shuffle windows
+        {17, 9, 700, 488, 3, true},     // luma just over a 16-byte window
+        {1, 1, 7, 5, 0, false},         // one sample
+        {300, 2, 50, 50, 0, false},     // a strip, a few rows of bands
+        {720, 576, 640, 480, 0, false}, // a PAL picture into the player's view
+    };
+    const std::pair<int32_t, int32_t> aspects[] = {{1, 1}, {64, 45}, {3, 4}, {1, 1000}, {0, 0}};
+    uint32_t seed = 100;
+    for (const PictureCase& c : sizes) {
+        const Frame frame = RandomFrame(c.sourceWidth, c.sourceHeight, c.padding, c.bottomUp, seed++);
+        for (const auto& [num, den] : aspects) {
+            for (uint32_t turns = 0; turns < 4; ++turns) {
+                for (const bool mirrored : {false, true}) {
+                    const DisplayShape shape{num, den, turns, mirrored};
+                    SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
+                                 std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight) + ", pixels " +
+                                 std::to_string(num) + ":" + std::to_string(den) + ", " + std::to_string(turns) +
+                                 " quarter turns" + (mirrored ? ", mirrored" : ""));
+                    const auto expected = ReferenceFittedPicture(frame.source, c.targetWidth, c.targetHeight, shape);
+                    const auto actual = video::convert::BuildFittedPictureWith(GetParam(), frame.source,
+                                                                               c.targetWidth, c.targetHeight, shape);
+                    ASSERT_TRUE(expected.has_value());
+                    ASSERT_TRUE(actual.has_value());
+                    ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
+                }
+            }
+        }
+    }
+}
+
+// Small pictures turned, mirrored and stretched, worked by hand. Grey chroma
+// makes each pixel show its luma as R = G = B; 0 is a margin pixel. The
+// stored luma is 10, 20, 30 in row 0 and 40, 50, 60 in row 1.
+TEST_P(ConverterPathTest, ShownAsMeantToBeSeen)
+{
+    struct ShapeCase {
+        const char* name;
+        DisplayShape shape;
+        uint32_t targetWidth;
+        uint32_t targetHeight;
+        std::vector<std::vector<uint8_t>> luma;  // by fitted picture row
+    };
+    const ShapeCase cases[] = {
+        {"as stored", {}, 3, 2, {{10, 20, 30}, {40, 50, 60}}},
+        // The top row becomes the right column.
+        {"a quarter turn clockwise", {1, 1, 1, false}, 2, 3, {{40, 10}, {50, 20}, {60, 30}}},
+        {"upside down", {1, 1, 2, false}, 3, 2, {{60, 50, 40}, {30, 20, 10}}},
+        {"a quarter turn anticlockwise", {1, 1, 3, false}, 2, 3, {{30, 60}, {20, 50}, {10, 40}}},
+        {"mirrored", {1, 1, 0, true}, 3, 2, {{30, 20, 10}, {60, 50, 40}}},
+        // Turned, then left and right exchanged: rows become columns.
+        {"turned clockwise and mirrored", {1, 1, 1, true}, 2, 3, {{10, 40}, {20, 50}, {30, 60}}},
+        {"upside down and mirrored", {1, 1, 2, true}, 3, 2, {{40, 50, 60}, {10, 20, 30}}},
+        {"turned anticlockwise and mirrored", {1, 1, 3, true}, 2, 3, {{60, 30}, {50, 20}, {40, 10}}},
+        {"five turns are one", {1, 1, 5, false}, 2, 3, {{40, 10}, {50, 20}, {60, 30}}},
+        // Pixels twice as wide as high: seen as 6 x 2 in a 6 x 4 target, one
+        // margin row above and below (4 - 2 * 6 / 6 = 2, halved); columns
+        // k / 6 * 3: 0, 0, 1, 1, 2, 2.
+        {"wide pixels", {2, 1, 0, false}, 6, 4,
+         {{0, 0, 0, 0, 0, 0}, {10, 10, 20, 20, 30, 30}, {40, 40, 50, 50, 60, 60}, {0, 0, 0, 0, 0, 0}}},
+        // Turned, the wide pixels make the picture tall: seen as 2 x 6 in a
+        // 4 x 6 target, one margin column each side.
+        {"wide pixels turned clockwise", {2, 1, 1, false}, 4, 6,
+         {{0, 40, 10, 0}, {0, 40, 10, 0}, {0, 50, 20, 0}, {0, 50, 20, 0}, {0, 60, 30, 0}, {0, 60, 30, 0}}},
+        // Pixels half as wide as high: seen as 1.5 x 2 in a 3 x 2 target:
+        // 3 - 3 * 1.5 / 3 = 1.5, truncated to 1, halved to nothing.
+        {"narrow pixels", {1, 2, 0, false}, 3, 2, {{10, 20, 30}, {40, 50, 60}}},
+        {"meaningless ratio", {0, 0, 0, false}, 3, 2, {{10, 20, 30}, {40, 50, 60}}},
+        {"negative ratio", {-2, 1, 0, false}, 3, 2, {{10, 20, 30}, {40, 50, 60}}},
+    };
+    const std::vector<uint8_t> luma = {10, 20, 30, 40, 50, 60};
+    const std::vector<uint8_t> grey(ChromaCount(3, 2), 128);
+    const Frame frame(3, 2, luma, grey, grey);
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = video::convert::BuildFittedPictureWith(GetParam(), frame.source, c.targetWidth,
+                                                                    c.targetHeight, c.shape);
+        ASSERT_TRUE(picture.has_value());
+        for (uint32_t r = 0; r < c.targetHeight; ++r) {
+            for (uint32_t col = 0; col < c.targetWidth; ++col) {
+                const uint8_t y = c.luma[r][col];
+                EXPECT_EQ(PixelAt(*picture, r, col), (std::array<uint8_t, 4>{y, y, y, 0}))
+                    << "row " << r << " column " << col;
+            }
+        }
+    }
+}
+
 // Enlarged sources worked by hand. Grey chroma makes each pixel show its luma
 // as R = G = B; a 0 below is a margin pixel (all four bytes zero). Source
 // luma is 10, 20, 30 in row 0 and 40, 50, 60 in row 1.
