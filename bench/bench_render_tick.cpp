@@ -56,7 +56,7 @@ void BM_CopyAndPresent(benchmark::State& state)
                                         source->linesize[1],
                                         source->data[2],
                                         source->linesize[2]};
-    player::Texture2D* texture = player::ConvertFrame(record.m_pDevice, yuv, target.width, target.height);
+    player::Texture2D* texture = player::ConvertFrame(record.m_pDevice, yuv, {}, target.width, target.height);
     for (auto _ : state) {
         record.m_pDeviceContext->ClearRenderTargetView(record.m_pRenderTargetView, player::kClearColour);
         record.m_pDeviceContext->CopyResource(backBuffer, texture);

@@ -1,5 +1,6 @@
 // Opening the chosen file for playback, and closing it again.
 #include "media/MediaInput.h"
+#include "media/PictureShape.h"
 #include "media/PixelFormat.h"
 #include "platform/TextConversion.h"
 #include "player/TavrixVideoPlayerDlg.h"
@@ -17,12 +18,17 @@ void CTavrixVideoPlayerDlg::OpenMedia()
         return;
     }
     m_pCodecContext->get_format = &CTavrixVideoPlayerDlg::SelectPixelFormat;
+    m_streamOrientation = media::StreamOrientation(m_pVideoStream);
     m_bPaused = false;
     m_bStopped = false;
     SetStatus(u"Opened.\n", true);
 }
 
-void CTavrixVideoPlayerDlg::CloseMedia() { media::CloseInput(m_pFormatContext, m_pCodecContext); }
+void CTavrixVideoPlayerDlg::CloseMedia()
+{
+    media::CloseInput(m_pFormatContext, m_pCodecContext);
+    m_streamOrientation = {};
+}
 
 void CTavrixVideoPlayerDlg::ClearFrameQueue() { m_frameQueue.Clear(); }
 

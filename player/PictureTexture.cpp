@@ -9,13 +9,23 @@ Texture2D* CreatePictureTexture(Device* device, const video::convert::RgbaPictur
     return device->CreateTexture2D({picture.width, picture.height}, {picture.pixels.get(), picture.width * 4});
 }
 
-Texture2D* ConvertFrame(Device* device, const video::convert::YuvSource& source, uint32_t targetWidth,
-                        uint32_t targetHeight)
+namespace {
+
+// What the file says of the picture, as the converter takes it.
+video::convert::DisplayShape ShownAs(const media::PictureShape& shape)
+{
+    return {shape.pixelAspectNum, shape.pixelAspectDen, shape.orientation.quarterTurns, shape.orientation.mirrored};
+}
+
+}  // namespace
+
+Texture2D* ConvertFrame(Device* device, const video::convert::YuvSource& source, const media::PictureShape& shape,
+                        uint32_t targetWidth, uint32_t targetHeight)
 {
     if (!device || !video::convert::AcceptsConversion(source, targetWidth, targetHeight))
         return nullptr;
     const std::optional<video::convert::RgbaPicture> fitted =
-        video::convert::BuildFittedPicture(source, targetWidth, targetHeight);
+        video::convert::BuildFittedPicture(source, targetWidth, targetHeight, ShownAs(shape));
     if (!fitted)
         return nullptr;
     return CreatePictureTexture(device, *fitted);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "media/PictureShape.h"
 #include "player/VideoSurface.h"
 #include "video/convert/FrameConverter.h"
 
@@ -13,11 +14,12 @@ namespace player {
 // The picture may be freed as soon as this returns.
 Texture2D* CreatePictureTexture(Device* device, const video::convert::RgbaPicture& picture);
 
-// The source fitted into targetWidth x targetHeight (aspect kept, black
-// margins; reduced or enlarged) as a new texture owned by the caller; null,
-// with nothing allocated, when the device or a plane is missing or a size is
-// 0; null too when memory or the texture cannot be had. Reports nothing.
-Texture2D* ConvertFrame(Device* device, const video::convert::YuvSource& source, uint32_t targetWidth,
-                        uint32_t targetHeight);
+// The source, as its shape says it is seen, fitted into targetWidth x
+// targetHeight (aspect kept, black margins; reduced or enlarged) as a new
+// texture owned by the caller; null, with nothing allocated, when the device
+// or a plane is missing or a size is 0; null too when memory or the texture
+// cannot be had. Reports nothing.
+Texture2D* ConvertFrame(Device* device, const video::convert::YuvSource& source, const media::PictureShape& shape,
+                        uint32_t targetWidth, uint32_t targetHeight);
 
 }  // namespace player

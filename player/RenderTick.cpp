@@ -1,5 +1,6 @@
 // The render tick: shows the oldest queued frame in the video view and drops
 // it. One frame per call, whatever the stream's rate says.
+#include "media/PictureShape.h"
 #include "player/PictureTexture.h"
 #include "player/TavrixVideoPlayerDlg.h"
 
@@ -62,7 +63,10 @@ bool CTavrixVideoPlayerDlg::DrawIntoBackBuffer(player::BackBuffer& backBuffer, c
     const video::PixelSize target = backBuffer.GetDesc();
     const video::convert::YuvSource source =
         video::convert::DecodedFrameSource(frame.width, frame.height, frame.data, frame.linesize);
-    player::Texture2D* texture = player::ConvertFrame(m_pDevice, source, target.width, target.height);
+    // In its true shape and the right way up, as the file says.
+    const media::PictureShape shape =
+        media::ShapeOfFrame(m_pFormatContext, m_pVideoStream, frame, m_streamOrientation);
+    player::Texture2D* texture = player::ConvertFrame(m_pDevice, source, shape, target.width, target.height);
     if (!texture)
         return false;
     if (texture->GetDesc() == target)

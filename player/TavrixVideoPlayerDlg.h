@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "media/FrameQueue.h"
+#include "media/PictureShape.h"
 #include "platform/AlsaPlaybackDevice.h"
 #include "platform/Control.h"
 #include "platform/CriticalSection.h"
@@ -116,6 +117,7 @@ private:
     int m_nVideoStreamIndex = 0;
     AVStream* m_pVideoStream = nullptr;
     AVCodecContext* m_pCodecContext = nullptr;
+    media::Orientation m_streamOrientation;  // how the video stream is turned, read when it opens
     media::FrameQueue m_frameQueue;
     bool m_bReadingPacket = false;
     bool m_bPaused = true;

@@ -2,8 +2,9 @@
 // memory-backed file that is opened by its path as the player opens a file,
 // with the player's pixel-format callback, pumped packet by packet, and each
 // frame the player would draw fitted into a thumbnail and into the player's
-// video view. Built with libFuzzer in the fuzz build, and with a replay
-// main() in the ordinary builds.
+// video view, turned and in its true shape as the file says. Built with
+// libFuzzer in the fuzz build, and with a replay main() in the ordinary
+// builds.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ extern "C" {
 
 #include "media/Decoding.h"
 #include "media/MediaInput.h"
+#include "media/PictureShape.h"
 #include "media/PixelFormat.h"
 #include "video/convert/FrameConverter.h"
 
@@ -72,15 +74,19 @@ private:
 };
 
 // The render tick's choice: 8-bit 4:2:0 in either range is drawn, any other
-// format only clears the view.
-void ConvertAsDrawn(const AVFrame& frame)
+// format only clears the view; drawn as the file says it is seen.
+void ConvertAsDrawn(AVFormatContext* format, AVStream* stream, media::Orientation streamOrientation,
+                    const AVFrame& frame)
 {
     if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P)
         return;
     const YuvSource source = DecodedFrameSource(frame.width, frame.height, frame.data, frame.linesize);
+    const media::PictureShape seen = media::ShapeOfFrame(format, stream, frame, streamOrientation);
+    const DisplayShape shape{seen.pixelAspectNum, seen.pixelAspectDen, seen.orientation.quarterTurns,
+                             seen.orientation.mirrored};
     for (const TargetSize& target : kTargets) {
         if (AcceptsConversion(source, target.width, target.height))
-            BuildFittedPicture(source, target.width, target.height);
+            BuildFittedPicture(source, target.width, target.height, shape);
     }
 }
 
@@ -102,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // As the player does once the input is open.
     decoder->get_format = &media::SelectPixelFormat;
+    const media::Orientation streamOrientation = media::StreamOrientation(videoStream);
 
     // One packet in, then every frame ready out. A failure report is only
     // shown by the player, which carries on with the next tick.
@@ -109,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         media::SendNextPacket(format, decoder, videoStreamIndex);
         AVFrame* frame = nullptr;
         while (!media::ReceiveNextFrame(decoder, frame) && frame) {
-            ConvertAsDrawn(*frame);
+            ConvertAsDrawn(format, videoStream, streamOrientation, *frame);
             av_frame_free(&frame);
         }
     }

@@ -5,8 +5,9 @@
 #   run_fuzzer.sh replay FUZZER FOLDER...
 #       every input in the folders once (the inputs that once failed)
 #   run_fuzzer.sh fuzz FUZZER WORKDIR SECONDS SEED_FOLDER...
-#       fuzzes for SECONDS from the seed folders (an absent one is left out);
-#       new inputs go to WORKDIR/corpus, a failing one to WORKDIR/
+#       fuzzes for SECONDS from the seed folders (an absent one is left out)
+#       with the words of media.dict; new inputs go to WORKDIR/corpus, a
+#       failing one to WORKDIR/
 #
 # Exits non-zero on any crash, leak, timeout, runaway allocation or
 # sanitizer report.
@@ -42,7 +43,7 @@ fuzz)
     fi
   done
   mkdir -p "$work/corpus"
-  exec "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  exec "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 -dict="$here/media.dict" \
     -artifact_prefix="$work/" "$work/corpus" "${seeds[@]}"
   ;;
 *)

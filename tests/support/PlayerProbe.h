@@ -22,6 +22,7 @@ public:
           m_nVideoStreamIndex(record.m_nVideoStreamIndex),
           m_pVideoStream(record.m_pVideoStream),
           m_pCodecContext(record.m_pCodecContext),
+          m_streamOrientation(record.m_streamOrientation),
           m_frameQueue(record.m_frameQueue),
           m_bReadingPacket(record.m_bReadingPacket),
           m_bPaused(record.m_bPaused),
@@ -56,6 +57,7 @@ public:
     int& m_nVideoStreamIndex;
     AVStream*& m_pVideoStream;
     AVCodecContext*& m_pCodecContext;
+    media::Orientation& m_streamOrientation;
     media::FrameQueue& m_frameQueue;
     bool& m_bReadingPacket;
     bool& m_bPaused;
