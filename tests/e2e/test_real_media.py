@@ -37,10 +37,11 @@ def report(statuses, reason):
     return (set(statuses), None, reason)
 
 
-# file -> (status texts allowed after 1.5 s, picture size when a picture shows, why)
+# file -> (status texts allowed after 1.5 s, the picture's size as seen (pixel
+# aspect applied, turned as its display matrix says) when a picture shows, why)
 EXPECTED = {
-    "01-portrait_4k60.mp4": picture(3840, 2160, "H.264 High, yuvj420p: full-range 4:2:0 is drawn like "
-                                    "yuv420p; the rotation tag is not applied"),
+    "01-portrait_4k60.mp4": picture(2160, 3840, "H.264 High, yuvj420p: full-range 4:2:0 is drawn like "
+                                    "yuv420p; its display matrix turns it a quarter clockwise, upright"),
     "02-sample_mpeg4_mp3.avi": picture(960, 400, "MPEG-4 Visual, Simple Profile: asks get_format and is "
                                        "given yuv420p"),
     "03-bbb_176x144_h263.3gp": picture(176, 144, "H.263 yuv420p, smaller than the view: enlarged"),
@@ -67,7 +68,8 @@ EXPECTED = {
                                            "end of file"),
     "15-opus-5.1.mka": report([NO_STREAM], "audio only"),
     "16-large_stbl_truncated_after_moov.m4b": report([NO_STREAM], "audio only (the header still opens)"),
-    "17-video_rotation_90.mp4": picture(100, 60, "one H.264 yuv420p frame, enlarged; rotation not applied"),
+    "17-video_rotation_90.mp4": picture(60, 100, "one H.264 yuv420p frame, turned a quarter clockwise as "
+                                        "its track header says, enlarged"),
     "18-short-cenc.mp4": report([SEND_FAILED], "encrypted H.264 samples: the decoder rejects them "
                                 "(invalid data), no frame"),
     "19-chunk_out_of_range.mp4": report([NOT_OPENED], "contradictory stsc/stco: avformat_open_input "
@@ -81,12 +83,13 @@ EXPECTED = {
     "24-partialframe.mjpeg": report([SEND_FAILED], "MJPEG offers only yuvj422p (and hardware) to "
                                     "get_format: refused"),
     "25-cursed-vfr.mp4": picture(3026, 1386, "H.264 yuv420p; the file's frame timing is not used"),
-    "26-no-initial-keyframe.ts": picture(640, 352, "H.264 yuv420p; packets before the first keyframe are "
-                                         "dropped without an error, then frames come"),
+    "26-no-initial-keyframe.ts": picture(640 * 44 / 45, 352, "H.264 yuv420p with 44:45 pixels; packets "
+                                         "before the first keyframe are dropped without an error, then frames "
+                                         "come"),
     "27-pentax_camera_mjpeg_headeronly.avi": report([OPENED], "headers only: the first read is the end of "
                                                     "the file and the drained decoder gives no frame"),
-    "28-dv_pal_truncated.dv": picture(720, 576, "DV PAL is 4:2:0, handed out as yuv420p without asking; "
-                                      "the cut frame still decodes"),
+    "28-dv_pal_truncated.dv": picture(720 * 64 / 45, 576, "DV PAL is 4:2:0, handed out as yuv420p without "
+                                      "asking, with 64:45 pixels (16:9); the cut frame still decodes"),
     "29-flash_vp6_headeronly.flv": picture(192, 154, "VP6 hands out yuv420p without asking; its one packet "
                                            "decodes; the text and MP3 streams are no video"),
 }
