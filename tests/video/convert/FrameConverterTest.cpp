@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ReferenceConverter.h"
+#include "tests/video/convert/WorkedFits.h"
 #include "video/convert/ConverterColor.h"
 #include "video/convert/FrameConverter.h"
 #include "video/convert/InstructionSets.h"
@@ -434,44 +435,22 @@ TEST(FrameConverter, LineSizesDoNotChangeThePicture)
     }
 }
 
-struct MarginCase {
-    uint32_t sourceWidth;
-    uint32_t sourceHeight;
-    uint32_t targetWidth;
-    uint32_t targetHeight;
-    uint32_t marginRows;
-    uint32_t marginColumns;
-};
-
 // A flat white source shows where the picture lands: white inside the
-// margins, all-zero bytes in them.
+// margins, all-zero bytes in them, for every worked example of the fit.
 TEST(FrameConverter, MarginsOfTheWorkedExamples)
 {
-    const MarginCase cases[] = {
-        {1920, 1080, 800, 600, 75, 0},
-        {720, 576, 640, 480, 0, 20},
-        {1920, 1080, 600, 487, 74, 0},  // 487 - 337.5 = 149.5, truncated to 149, halved
-        {640, 480, 640, 480, 0, 0},
-        // Enlarged:
-        {320, 240, 700, 488, 0, 24},     // 700 - 320 * 488 / 240 = 49.33, truncated to 49, halved
-        {640, 360, 700, 488, 47, 0},     // 488 - 360 * 1.09375 = 94.25, truncated to 94, halved
-        {1, 1, 700, 488, 0, 106},        // 700 - 488 = 212, halved
-        {720, 576, 1920, 1080, 0, 285},  // 1920 - 720 * 1.875 = 570, halved
-        {639, 480, 640, 480, 0, 0},      // 640 - 639 = 1, halved to nothing: no margin
-        {640, 479, 640, 480, 0, 0},      // 480 - 479 = 1, likewise
-    };
-    for (const MarginCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
-                     std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
+    for (const testsupport::FitCase& c : testsupport::WorkedFits()) {
+        SCOPED_TRACE(c.name);
         const Frame white = FlatFrame(c.sourceWidth, c.sourceHeight, 235, 128, 128);
-        const auto picture = BuildFittedPicture(white.source, c.targetWidth, c.targetHeight);
+        const auto picture = BuildFittedPicture(white.source, c.targetWidth, c.targetHeight, c.shape);
         ASSERT_TRUE(picture.has_value());
         ASSERT_EQ(picture->width, c.targetWidth);
         ASSERT_EQ(picture->height, c.targetHeight);
+        const testsupport::Margins& m = c.expected;
         for (uint32_t r = 0; r < c.targetHeight; ++r) {
             for (uint32_t col = 0; col < c.targetWidth; ++col) {
-                const bool inside = r >= c.marginRows && r < c.targetHeight - c.marginRows && col >= c.marginColumns &&
-                                    col < c.targetWidth - c.marginColumns;
+                const bool inside =
+                    r >= m.rows && r < c.targetHeight - m.rows && col >= m.columns && col < c.targetWidth - m.columns;
                 const std::array<uint8_t, 4> expected =
                     inside ? std::array<uint8_t, 4>{235, 235, 235, 0} : std::array<uint8_t, 4>{0, 0, 0, 0};
                 ASSERT_EQ(PixelAt(*picture, r, col), expected) << "row " << r << " column " << col;
