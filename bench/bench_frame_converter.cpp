@@ -4,8 +4,14 @@
 // I420ToABGR, which writes bytes R, G, B, A; turned with I420Rotate and
 // mirrored with I420Mirror in between where the job is). Random sources,
 // made once.
-// Then ours through each path the CPU offers. After the table, the ratios of the run are printed, from CPU time (the
-// machine may be shared; wall time then counts other processes' turns).
+// Then ours through each path the CPU offers, and a copy of the job's source
+// frame with memcpy. After the table, the ratios of the run are printed, from
+// CPU time (the machine may be shared; wall time then counts other processes'
+// turns): ours against each peer, each path against libyuv, and ours against
+// the bound that memory traffic sets: the bytes the fit must move (every
+// 64-byte line of the source that holds a sampled sample, read once, and the
+// whole picture written) at the rate the copy moved bytes (read and written)
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/support/ReferenceConverter.h"
@@ -104,6 +111,25 @@ struct Fixture {
     }
 
     size_t PictureBytes(const Job& job) const { return size_t{job.targetWidth} * job.targetHeight * 4; }
+    size_t SourceBytes() const { return y.size() + u.size() + v.size(); }
+
+    // The 64-byte lines of the source planes that hold a sample some fitted
+    // pixel shows.
+    size_t LinesRead(const Job& job) const
+    {
+        const video::convert::FitGeometry fit = video::convert::FitIntoTarget(
+            job.sourceWidth, job.sourceHeight, job.targetWidth, job.targetHeight, job.shape);
+        std::unordered_set<uintptr_t> lines;
+        for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
+            for (uint32_t j = 0; j < fit.fittedWidth; ++j) {
+                const video::convert::StoredPixel at = video::convert::SourcePixel(fit, i, j);
+                const size_t chroma = size_t{at.row / 2} * chromaWidth + at.column / 2;
+                for (const uint8_t* sample : {&y[size_t{at.row} * job.sourceWidth + at.column], &u[chroma], &v[chroma]})
+                    lines.insert(reinterpret_cast<uintptr_t>(sample) / 64);
+            }
+        }
+        return lines.size();
+    }
     size_t MarginOffset(const Job& job) const { return (size_t{marginRows} * job.targetWidth + marginColumns) * 4; }
 };
 
@@ -135,7 +161,7 @@ void Ours(benchmark::State& state, const Job& job)
         state.SkipWithError("the converter's picture differs from the reference");
         return;
     }
-    state.SetLabel(video::convert::ConverterPathName(video::convert::FastestConverterPath()));
+    state.SetLabel(video::convert::FastestConverterPath().name);
     for (auto _ : state) {
         auto picture = BuildFittedPicture(f.source, job.targetWidth, job.targetHeight, job.shape);
         benchmark::DoNotOptimize(picture->pixels.get());
@@ -143,8 +169,23 @@ void Ours(benchmark::State& state, const Job& job)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The job's whole source frame copied with memcpy: how fast this machine
+// moves bytes of a working set that size.
+void Copy(benchmark::State& state, const Job& job)
+{
+    const Fixture& f = FixtureFor(job);
+    std::vector<uint8_t> from(f.SourceBytes(), 1);
+    std::vector<uint8_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * from.size()));
+}
+
 // Each path the CPU has, for comparing the instruction sets.
-void OursWith(benchmark::State& state, const Job& job, video::convert::ConverterPath path)
+void OursWith(benchmark::State& state, const Job& job, const video::convert::ConverterPath& path)
 {
     const Fixture& f = FixtureFor(job);
     for (auto _ : state) {
@@ -254,12 +295,28 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %12s %12s %12s %12s\n", "ours is N times faster than", "ours ns", "reference",
-                    "libswscale", "libyuv");
+        std::printf("\n%-42s %9s %10s %10s %8s %9s %10s\n", "ours is N times faster than", "ours us", "reference",
+                    "libswscale", "libyuv", "bound us", "ours/bound");
         for (const Job& job : kJobs) {
             const double ours = Get(job, "ours");
-            std::printf("%-28s %12.0f %12.1f %12.1f %12.2f\n", job.Name().c_str(), ours, Get(job, "reference") / ours,
-                        Get(job, "libswscale") / ours, Get(job, "libyuv") / ours);
+            const Fixture& f = FixtureFor(job);
+            // The copy moved the frame's bytes once in and once out.
+            const double bytesPerNanosecond = 2.0 * static_cast<double>(f.SourceBytes()) / Get(job, "copy");
+            const double bound =
+                static_cast<double>(f.LinesRead(job) * 64 + f.PictureBytes(job)) / bytesPerNanosecond;
+            std::printf("%-42s %9.1f %10.1f %10.1f %8.2f %9.1f %10.2f\n", job.Name().c_str(), ours / 1e3,
+                        Get(job, "reference") / ours, Get(job, "libswscale") / ours, Get(job, "libyuv") / ours,
+                        bound / 1e3, ours / bound);
+        }
+        std::printf("\n%-42s", "each path is N times faster than libyuv");
+        for (const video::convert::ConverterPath& path : AvailablePaths())
+            std::printf(" %8s", path.name.c_str());
+        std::printf("\n");
+        for (const Job& job : kJobs) {
+            std::printf("%-42s", job.Name().c_str());
+            for (const video::convert::ConverterPath& path : AvailablePaths())
+                std::printf(" %8.2f", Get(job, "libyuv") / Get(job, ("path_" + path.name).c_str()));
+            std::printf("\n");
         }
     }
 
@@ -272,6 +329,16 @@ private:
         case benchmark::kMicrosecond: return 1e3;
         default: return 1.0;
         }
+    }
+
+    static std::vector<video::convert::ConverterPath> AvailablePaths()
+    {
+        std::vector<video::convert::ConverterPath> paths;
+        for (const video::convert::ConverterPath& path : video::convert::AllConverterPaths()) {
+            if (video::convert::ConverterPathAvailable(path))
+                paths.push_back(path);
+        }
+        return paths;
     }
 
     double Get(const Job& job, const char* peer) const
@@ -289,17 +356,17 @@ int main(int argc, char** argv)
 {
     for (const Job& job : kJobs) {
         const std::pair<const char*, void (*)(benchmark::State&, const Job&)> peers[] = {
-            {"reference", &Reference}, {"ours", &Ours}, {"libswscale", &Swscale}, {"libyuv", &Libyuv}};
+            {"reference", &Reference}, {"ours", &Ours}, {"libswscale", &Swscale}, {"libyuv", &Libyuv}, {"copy", &Copy}};
         for (const auto& [peer, run] : peers) {
             // libswscale neither turns nor mirrors.
             if (run == &Swscale && (job.shape.quarterTurns % 4 != 0 || job.shape.mirrored))
                 continue;
             benchmark::RegisterBenchmark((job.Name() + "/" + peer).c_str(), run, job)->Unit(benchmark::kMicrosecond);
         }
-        for (const video::convert::ConverterPath path : video::convert::kAllConverterPaths) {
+        for (const video::convert::ConverterPath& path : video::convert::AllConverterPaths()) {
             if (!video::convert::ConverterPathAvailable(path))
                 continue;
-            const std::string name = job.Name() + "/path_" + video::convert::ConverterPathName(path);
+            const std::string name = job.Name() + "/path_" + path.name;
             benchmark::RegisterBenchmark(name.c_str(), OursWith, job, path)->Unit(benchmark::kMicrosecond);
         }
     }

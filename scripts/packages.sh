@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev libegl-dev libxcb1-dev
-  libavformat-dev libavcodec-dev libavutil-dev libasound2-dev
+  libavformat-dev libavcodec-dev libavutil-dev libasound2-dev libhwy-dev
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then

@@ -1,30 +1,24 @@
-// The inner loops of a conversion, one set per instruction set: picking the
-// sampled bytes of one source row, turning gathered y/u/v bytes into RGBA
+// The inner loops of a conversion, one set per conversion path: picking the
+// sampled bytes of one stored row, turning gathered y/u/v bytes into RGBA
 // pixels, and turning a band of a turned picture's pixels into place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "video/convert/ConverterPlan.h"
 
 namespace video::convert {
 
-// One plane of one fitted row: the source columns to pick and the matching
-// shuffle program (unused by the byte-wise gather).
-struct GatherTask {
-    const uint32_t* columns;
-    uint32_t count;
-    const GatherProgram* program;
-};
+// Writes row[set.columns[j]] to out[j] for every column of the set; out has
+// kGatherSlack bytes of slack.
+using GatherFunction = void (*)(const GatherSet& set, const uint8_t* row, uint8_t* out);
 
-// Writes row[columns[j]] to out[j]; out has kGatherSlack bytes of slack.
-using GatherFunction = void (*)(const GatherTask& task, const uint8_t* row, uint8_t* out);
-
-// The same task on `count` rows of a plane: writes the picks of row rows[r]
+// The same set on `count` rows of a plane: writes the picks of row rows[r]
 // (plane + rows[r] * lineSize) to out + r * kBandRows; out has kGatherSlack
 // bytes of slack behind the last.
-using GatherBandFunction = void (*)(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize,
+using GatherBandFunction = void (*)(const GatherSet& set, const uint8_t* plane, ptrdiff_t lineSize,
                                     const uint32_t* rows, uint32_t count, uint8_t* out);
 
 // Writes `count` RGBA pixels (alpha 0) from gathered luma and chroma bytes.
@@ -41,24 +35,34 @@ struct ConverterKernels {
     GatherBandFunction gatherBand;
     ConvertFunction convert;
     TransposeFunction transpose;
-    uint32_t window;  // the shuffle window of the programs gather uses; 0: none
+    int64_t target;  // Highway's target bit of the instruction set; 0 for the plain path
 };
 
-void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out);
-void GatherBandByColumns(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
-                         uint32_t count, uint8_t* out);
+// The plain path, exact on its own; the vector paths use its pieces for
+// what is too short for a vector.
+void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out);
 void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride);
-#if defined(__x86_64__)
-void TransposeBandSse2(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride);
-#endif
-
 ConverterKernels ScalarKernels();
-#if defined(__x86_64__)
-ConverterKernels Sse2Kernels();
-ConverterKernels Ssse3Kernels();
-ConverterKernels Avx2Kernels();
-ConverterKernels Avx512Kernels();
-#endif
+
+// The vector paths (ConverterHighway.cpp): one per instruction set Highway
+// builds this file for, best first, by Highway's target bit; and the one
+// Highway's dispatch picks for this CPU (the plain one where it picks none of
+// them).
+struct VectorPath {
+    int64_t target;
+    ConverterKernels (*kernels)();
+};
+const std::vector<VectorPath>& VectorPaths();
+ConverterKernels BestKernels();
+
+// Calls gather for each row of the band.
+template <GatherFunction kGather>
+void GatherBandRows(const GatherSet& set, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
+                    uint32_t count, uint8_t* out)
+{
+    for (uint32_t r = 0; r < count; ++r)
+        kGather(set, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
+}
 
 }  // namespace video::convert

@@ -9,16 +9,10 @@ namespace {
 
 GatherPrograms BuildGatherPrograms(std::vector<uint32_t> columns, uint32_t rowLength, uint32_t chromaLength)
 {
-    GatherPrograms programs;
-    programs.columns = std::move(columns);
-    programs.chromaColumns.resize(programs.columns.size());
-    std::transform(programs.columns.begin(), programs.columns.end(), programs.chromaColumns.begin(),
-                   [](uint32_t column) { return column / 2; });
-    programs.luma16 = BuildGatherProgram(programs.columns, rowLength, 16, 16);
-    programs.chroma16 = BuildGatherProgram(programs.chromaColumns, chromaLength, 16, 16);
-    programs.luma128 = BuildGatherProgram(programs.columns, rowLength, 128, 64);
-    programs.chroma128 = BuildGatherProgram(programs.chromaColumns, chromaLength, 128, 64);
-    return programs;
+    std::vector<uint32_t> chromaColumns(columns.size());
+    std::transform(columns.begin(), columns.end(), chromaColumns.begin(), [](uint32_t column) { return column / 2; });
+    return GatherPrograms{BuildGatherSet(std::move(columns), rowLength),
+                          BuildGatherSet(std::move(chromaColumns), chromaLength)};
 }
 
 std::vector<uint32_t> StoredIndices(const AxisMapping& axis)
@@ -66,6 +60,24 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
         first = next;
     }
     return program;
+}
+
+GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength)
+{
+    GatherSet set;
+    set.window16 = BuildGatherProgram(columns, rowLength, 16, 16);
+    set.window128 = BuildGatherProgram(columns, rowLength, 128, 64);
+    if (rowLength >= 4) {
+        set.wordOffsets.resize(columns.size());
+        set.wordShifts.resize(columns.size());
+        for (size_t j = 0; j < columns.size(); ++j) {
+            const uint32_t offset = std::min(columns[j], rowLength - 4);
+            set.wordOffsets[j] = static_cast<int32_t>(offset);
+            set.wordShifts[j] = 8 * (columns[j] - offset);
+        }
+    }
+    set.columns = std::move(columns);
+    return set;
 }
 
 SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight,

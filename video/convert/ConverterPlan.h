@@ -36,15 +36,23 @@ struct GatherProgram {
 // Slack behind each gathered row for the widest step.
 inline constexpr size_t kGatherSlack = 64;
 
-// The four programs that pick one list of luma columns and their chroma
-// columns, for the 16-byte and the 128-byte shuffle windows.
+// Everything that picks one list of columns out of a row of `rowLength`
+// samples, in each of the ways a conversion path may choose: a column list,
+// shuffle programs for 16-byte and 128-byte windows, and the offsets of the
+// four-byte reads that hold each sample (never past the row's end) with the
+// shift that brings the sample down (none of these for rows shorter than 4).
+struct GatherSet {
+    std::vector<uint32_t> columns;
+    GatherProgram window16;
+    GatherProgram window128;
+    std::vector<int32_t> wordOffsets;
+    std::vector<uint32_t> wordShifts;
+};
+
+// One list of luma columns, and its chroma columns (/ 2).
 struct GatherPrograms {
-    std::vector<uint32_t> columns;        // luma columns, one per output
-    std::vector<uint32_t> chromaColumns;  // columns / 2
-    GatherProgram luma16;
-    GatherProgram chroma16;
-    GatherProgram luma128;
-    GatherProgram chroma128;
+    GatherSet luma;
+    GatherSet chroma;
 };
 
 // A turned picture is converted in bands of this many fitted rows: each
@@ -74,6 +82,8 @@ struct SamplingPlan {
 
 GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
                                  uint32_t lanes);
+
+GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength);
 
 // Throws std::bad_alloc when memory runs out. Sizes as AcceptsConversion takes.
 SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,

@@ -31,17 +31,12 @@ constexpr ChromaTables kChroma = MakeChromaTables();
 
 }  // namespace
 
-void GatherByColumns(const GatherTask& task, const uint8_t* row, uint8_t* out)
+void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out)
 {
-    for (uint32_t j = 0; j < task.count; ++j)
-        out[j] = row[task.columns[j]];
-}
-
-void GatherBandByColumns(const GatherTask& task, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
-                         uint32_t count, uint8_t* out)
-{
-    for (uint32_t r = 0; r < count; ++r)
-        GatherByColumns(task, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
+    const uint32_t* columns = set.columns.data();
+    const size_t count = set.columns.size();
+    for (size_t j = 0; j < count; ++j)
+        out[j] = row[columns[j]];
 }
 
 void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* rgba, size_t count)
@@ -73,7 +68,8 @@ void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t rows, u
 
 ConverterKernels ScalarKernels()
 {
-    return ConverterKernels{&GatherByColumns, &GatherBandByColumns, &ConvertPixelsScalar, &TransposeBandScalar, 0};
+    return ConverterKernels{&GatherByColumns, &GatherBandRows<&GatherByColumns>, &ConvertPixelsScalar,
+                            &TransposeBandScalar, 0};
 }
 
 }  // namespace video::convert

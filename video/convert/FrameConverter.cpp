@@ -1,9 +1,14 @@
 #include "video/convert/FrameConverter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <hwy/targets.h>
 
 #include "video/convert/ConverterKernels.h"
 #include "video/convert/ConverterPlan.h"
@@ -12,43 +17,19 @@
 namespace video::convert {
 namespace {
 
-ConverterKernels KernelsFor(ConverterPath path)
+ConverterKernels KernelsFor(const ConverterPath& path)
 {
-    switch (path) {
-#if defined(__x86_64__)
-    case ConverterPath::Sse2: return Sse2Kernels();
-    case ConverterPath::Ssse3: return Ssse3Kernels();
-    case ConverterPath::Avx2: return Avx2Kernels();
-    case ConverterPath::Avx512: return Avx512Kernels();
-#endif
-    default: return ScalarKernels();
+    for (const VectorPath& vector : VectorPaths()) {
+        if (vector.target == path.target)
+            return vector.kernels();
     }
+    return ScalarKernels();
 }
 
 const ConverterKernels& FastestKernels()
 {
-    static const ConverterKernels kernels = KernelsFor(FastestConverterPath());
+    static const ConverterKernels kernels = BestKernels();
     return kernels;
-}
-
-// The programs of one list of columns for these kernels' shuffle window.
-struct GatherTasks {
-    GatherTask luma;
-    GatherTask chroma;
-};
-
-GatherTasks TasksFor(const ConverterKernels& kernels, const GatherPrograms& programs, uint32_t count)
-{
-    const bool wide = kernels.window == 128;
-    const bool narrow = kernels.window == 16;
-    return GatherTasks{{programs.columns.data(), count,
-                        wide     ? &programs.luma128
-                        : narrow ? &programs.luma16
-                                 : nullptr},
-                       {programs.chromaColumns.data(), count,
-                        wide     ? &programs.chroma128
-                        : narrow ? &programs.chroma16
-                                 : nullptr}};
 }
 
 const uint8_t* RowOf(const uint8_t* plane, int lineSize, uint32_t row)
@@ -69,7 +50,7 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
     uint8_t* const gatheredY = scratch;
     uint8_t* const gatheredU = gatheredY + scratchRow;
     uint8_t* const gatheredV = gatheredU + scratchRow;
-    const GatherTasks tasks = TasksFor(kernels, plan.programs.front(), fit.fittedWidth);
+    const GatherPrograms& programs = plan.programs.front();
 
     uint32_t gatheredChromaRow = UINT32_MAX;
     for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
@@ -82,11 +63,11 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
             std::memcpy(line, line - stride, stride);
             continue;
         }
-        kernels.gather(tasks.luma, RowOf(source.y, source.yLineSize, sourceRow), gatheredY);
+        kernels.gather(programs.luma, RowOf(source.y, source.yLineSize, sourceRow), gatheredY);
         const uint32_t chromaRow = sourceRow / 2;
         if (chromaRow != gatheredChromaRow) {
-            kernels.gather(tasks.chroma, RowOf(source.u, source.uLineSize, chromaRow), gatheredU);
-            kernels.gather(tasks.chroma, RowOf(source.v, source.vLineSize, chromaRow), gatheredV);
+            kernels.gather(programs.chroma, RowOf(source.u, source.uLineSize, chromaRow), gatheredU);
+            kernels.gather(programs.chroma, RowOf(source.v, source.vLineSize, chromaRow), gatheredV);
             gatheredChromaRow = chromaRow;
         }
         std::memset(line, 0, sideBytes);
@@ -114,11 +95,11 @@ void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, u
     for (size_t band = 0; band < plan.programs.size(); ++band) {
         const uint32_t first = static_cast<uint32_t>(band) * kBandRows;
         const uint32_t rows = std::min(kBandRows, fit.fittedHeight - first);
-        const GatherTasks tasks = TasksFor(kernels, plan.programs[band], rows);
-        kernels.gatherBand(tasks.luma, source.y, source.yLineSize, plan.across.data(), fit.fittedWidth, gatheredY);
-        kernels.gatherBand(tasks.chroma, source.u, source.uLineSize, plan.chromaAcross.data(), fit.fittedWidth,
+        const GatherPrograms& programs = plan.programs[band];
+        kernels.gatherBand(programs.luma, source.y, source.yLineSize, plan.across.data(), fit.fittedWidth, gatheredY);
+        kernels.gatherBand(programs.chroma, source.u, source.uLineSize, plan.chromaAcross.data(), fit.fittedWidth,
                            gatheredU);
-        kernels.gatherBand(tasks.chroma, source.v, source.vLineSize, plan.chromaAcross.data(), fit.fittedWidth,
+        kernels.gatherBand(programs.chroma, source.v, source.vLineSize, plan.chromaAcross.data(), fit.fittedWidth,
                            gatheredV);
         kernels.convert(gatheredY, gatheredU, gatheredV, bandPixels, bandSamples);
         for (uint32_t k = 0; k < rows; ++k) {
@@ -169,52 +150,54 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
 
 }  // namespace
 
-const char* ConverterPathName(ConverterPath path)
+const std::vector<ConverterPath>& AllConverterPaths()
 {
-    switch (path) {
-    case ConverterPath::Scalar: return "scalar";
-    case ConverterPath::Sse2: return "sse2";
-    case ConverterPath::Ssse3: return "ssse3";
-    case ConverterPath::Avx2: return "avx2";
-    case ConverterPath::Avx512: return "avx512";
-    }
-    return "?";
+    static const std::vector<ConverterPath> paths = [] {
+        std::vector<ConverterPath> all{{"scalar", 0}};
+        for (const VectorPath& vector : VectorPaths()) {
+            std::string name = hwy::TargetName(vector.target);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            all.push_back({name, vector.target});
+        }
+        return all;
+    }();
+    return paths;
 }
 
-bool ConverterPathAvailable(ConverterPath path)
+std::optional<ConverterPath> ConverterPathNamed(const std::string& name)
 {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    switch (path) {
-    case ConverterPath::Scalar:
-    case ConverterPath::Sse2: return true;
-    case ConverterPath::Ssse3: return __builtin_cpu_supports("ssse3");
-    case ConverterPath::Avx2: return __builtin_cpu_supports("avx2");
-    case ConverterPath::Avx512: return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    for (const ConverterPath& path : AllConverterPaths()) {
+        if (path.name == name)
+            return path;
     }
-    return false;
-#else
-    return path == ConverterPath::Scalar;
-#endif
+    return std::nullopt;
+}
+
+bool ConverterPathAvailable(const ConverterPath& path)
+{
+    return path.target == 0 || (hwy::SupportedTargets() & path.target) != 0;
 }
 
 ConverterPath FastestConverterPath()
 {
-    for (const ConverterPath path :
-         {ConverterPath::Avx512, ConverterPath::Avx2, ConverterPath::Ssse3, ConverterPath::Sse2}) {
-        if (ConverterPathAvailable(path))
+    // The one Highway's dispatch took, whatever it weighed.
+    const int64_t taken = FastestKernels().target;
+    for (const ConverterPath& path : AllConverterPaths()) {
+        if (path.target == taken)
             return path;
     }
-    return ConverterPath::Scalar;
+    return AllConverterPaths().front();
 }
 
-std::optional<RgbaPicture> BuildFittedPictureWith(ConverterPath path, const YuvSource& source, uint32_t targetWidth,
-                                                  uint32_t targetHeight, const DisplayShape& shape)
+std::optional<RgbaPicture> BuildFittedPictureWith(const ConverterPath& path, const YuvSource& source,
+                                                  uint32_t targetWidth, uint32_t targetHeight,
+                                                  const DisplayShape& shape)
 {
     return Build(KernelsFor(path), source, targetWidth, targetHeight, shape);
 }
 
-void ConvertPixelsWith(ConverterPath path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
+void ConvertPixelsWith(const ConverterPath& path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
                        size_t count)
 {
     KernelsFor(path).convert(y, u, v, rgba, count);

@@ -22,7 +22,7 @@
 namespace video::convert {
 
 // Names the path in failure messages.
-void PrintTo(ConverterPath path, std::ostream* out) { *out << ConverterPathName(path); }
+void PrintTo(const ConverterPath& path, std::ostream* out) { *out << path.name; }
 
 }  // namespace video::convert
 
@@ -157,7 +157,7 @@ protected:
     void SetUp() override
     {
         if (!video::convert::ConverterPathAvailable(GetParam()))
-            GTEST_SKIP() << "this CPU lacks " << video::convert::ConverterPathName(GetParam());
+            GTEST_SKIP() << "this CPU lacks " << GetParam().name;
     }
 };
 
@@ -414,9 +414,9 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ConverterPathTest, testing::ValuesIn(video::convert::kAllConverterPaths),
+INSTANTIATE_TEST_SUITE_P(Paths, ConverterPathTest, testing::ValuesIn(video::convert::AllConverterPaths()),
                          [](const testing::TestParamInfo<ConverterPath>& info) {
-                             return std::string(video::convert::ConverterPathName(info.param));
+                             return info.param.name;
                          });
 
 TEST(FrameConverter, LineSizesDoNotChangeThePicture)

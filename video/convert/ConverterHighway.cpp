@@ -1,0 +1,557 @@
+// The vector paths: the conversion's loops written once over Google Highway,
+// which compiles this file once for every instruction set it targets
+// (foreach_target.h includes it again for each) and picks the best one the
+// CPU has at run time. What one instruction set alone does better stays
+// here as that target's own code: AVX-512 VBMI's byte permutes over two
+// registers (128-byte tables and windows), and the x86 gathers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "video/convert/ConverterHighway.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <hwy/highway.h>
+#include "video/convert/ConverterColor.h"
+#include "video/convert/ConverterKernels.h"
+#include "video/convert/ConverterPlan.h"
+
+#ifndef TAVRIX_CONVERTER_HIGHWAY_ONCE
+#define TAVRIX_CONVERTER_HIGHWAY_ONCE
+namespace video::convert {
+
+// Lookups by the low nibble of a byte.
+struct alignas(16) NibbleTables {
+    uint8_t redDipping[16];  // the chroma byte whose red dips, for its nibble
+    uint8_t redBound[16];    // its luma bound
+    uint8_t nextPower[16];   // next power of two above m, by m / 4 (m >= 3)
+};
+
+constexpr NibbleTables MakeNibbleTables()
+{
+    NibbleTables tables{};
+    for (int c = 0; c < 256; ++c) {
+        if (const int bound = RedDipBound(c - 128)) {
+            tables.redDipping[c & 15] = static_cast<uint8_t>(c);
+            tables.redBound[c & 15] = static_cast<uint8_t>(bound);
+        }
+    }
+    for (int k = 0; k < 16; ++k)
+        tables.nextPower[k] = static_cast<uint8_t>(NextPowerOfTwoAbove(4 * k + 3));
+    return tables;
+}
+
+constexpr bool RedDipNibblesDistinct()
+{
+    int dipping = 0;
+    int nibbles = 0;
+    const NibbleTables tables = MakeNibbleTables();
+    for (int c = 0; c < 256; ++c)
+        dipping += RedDipBound(c - 128) != 0;
+    for (int k = 0; k < 16; ++k)
+        nibbles += tables.redBound[k] != 0;
+    return dipping == nibbles;
+}
+static_assert(RedDipNibblesDistinct(), "the red dip lookup needs one dipping byte per nibble");
+
+inline constexpr NibbleTables kNibbles = MakeNibbleTables();
+
+// 128-entry byte tables for AVX-512 VBMI, indexed by the low seven bits of a
+// chroma byte; "Up" ones serve bytes >= 128 (centred value = index), "Down"
+// ones bytes < 128 (centred value = index - 128).
+struct alignas(64) Table128 {
+    uint8_t bytes[128];
+};
+
+template <class Entry>
+constexpr Table128 Tabulate(Entry entry)
+{
+    Table128 table{};
+    for (int i = 0; i < 128; ++i)
+        table.bytes[i] = static_cast<uint8_t>(entry(i));
+    return table;
+}
+
+// Green's offset floor(-(u + 3v) / 6) splits into floor(-u / 6) + floor(-v / 2),
+// plus one when v is odd and -u - 6 floor(-u / 6) >= 3. This is the u part plus
+// 64, with that remainder flag in bit 7.
+constexpr int GreenUPart(int u)
+{
+    const int quotient = FloorDiv(-u, 6);
+    return (quotient + 64) | (-u - 6 * quotient >= 3 ? 0x80 : 0);
+}
+
+inline constexpr Table128 kRedUp = Tabulate([](int v) { return RedOffset(v); });
+inline constexpr Table128 kRedDown = Tabulate([](int i) { return -RedOffset(i - 128); });
+inline constexpr Table128 kRedBound = Tabulate([](int v) { return RedDipBound(v); });
+inline constexpr Table128 kGreenUUp = Tabulate([](int u) { return GreenUPart(u); });
+inline constexpr Table128 kGreenUDown = Tabulate([](int i) { return GreenUPart(i - 128); });
+inline constexpr Table128 kGreenLimit = Tabulate([](int u) { return GreenDipLimit(u); });
+inline constexpr Table128 kGreenHalfPlusOne = Tabulate([](int u) {
+    const int limit = GreenDipLimit(u);
+    return limit ? limit / 2 + 1 : 0;
+});
+
+// A gather program pays for itself when each of its shuffles picks at least
+// this many samples; below that, a path reads the samples one by one (or four
+// bytes at a time where the CPU gathers). Measured with bench_frame_converter.
+inline constexpr double kWorthyWindow16 = 2.0;
+inline constexpr double kWorthyWindow128 = 8.0;
+
+inline double SamplesPerStep(const GatherProgram& program, size_t count)
+{
+    return program.steps.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(program.steps.size());
+}
+
+}  // namespace video::convert
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace video::convert::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+
+// Without vectors the plain path is the one.
+ConverterKernels Kernels() { return ScalarKernels(); }
+
+#else
+
+namespace {
+
+using D8 = hn::ScalableTag<uint8_t>;
+using V8 = hn::Vec<D8>;
+using D16 = hn::RepartitionToWide<D8>;
+using V16 = hn::Vec<D16>;
+
+// The vectors the colour loop uses, made once per call: made inside the loop,
+// the compiler builds each again on every pass.
+struct ColourConstants {
+    explicit ColourConstants(D8 d8)
+        : zero(hn::Zero(d8)),
+          one(hn::Set(d8, 1)),
+          centre(hn::Set(d8, 0x80)),
+          nibble(hn::Set(d8, 0x0F)),
+          sixtyFour(hn::Set(d8, 64)),
+          redDipping(hn::LoadDup128(d8, kNibbles.redDipping)),
+          redBound(hn::LoadDup128(d8, kNibbles.redBound)),
+          nextPower(hn::LoadDup128(d8, kNibbles.nextPower)),
+          lowByte(hn::Set(D16(), 0x00FF)),
+          seven(hn::Set(D16(), 7)),
+          four(hn::Set(D16(), 4)),
+          fifth(hn::Set(D16(), 13108)),
+          redBias(hn::Set(D16(), 180)),
+          byteMax(hn::Set(D16(), 255)),
+          sixthsBase(hn::Set(D16(), 1022)),
+          three(hn::Set(D16(), 3)),
+          sixth(hn::Set(D16(), 10923)),
+          greenBias(hn::Set(D16(), 85)),
+          third(hn::Set(D16(), 21846))
+    {
+    }
+    V8 zero, one, centre, nibble, sixtyFour, redDipping, redBound, nextPower;
+    V16 lowByte, seven, four, fifth, redBias, byteMax, sixthsBase, three, sixth, greenBias, third;
+};
+
+// One vector of pixels, by the integer form of ConverterColor.h.
+HWY_INLINE void ConvertBlock(D8 d8, const ColourConstants& k, const uint8_t* py, const uint8_t* pu,
+                             const uint8_t* pv, uint8_t* out)
+{
+    const D16 d16;
+    const V8 y = hn::LoadU(d8, py);
+    const V8 cu = hn::LoadU(d8, pu);
+    const V8 cv = hn::LoadU(d8, pv);
+
+    // u = cu - 128 as max(u, 0) and max(-u, 0); one of them is zero.
+    const V8 uUp = hn::SaturatedSub(cu, k.centre);
+    const V8 blue = hn::SaturatedSub(hn::SaturatedAdd(y, uUp), hn::SaturatedSub(k.centre, cu));
+
+    // In 16-bit lanes, the even bytes and the odd bytes apart (the order
+    // stays, whatever the vector), with the raw chroma bytes:
+    //   floor(7v / 5)        = floor((7 cv + 4) / 5) - 180
+    //   floor(-(u + 3v) / 6) = floor((1022 - cu - 3 cv) / 6) - 85
+    //   m = floor(u / 3)     for u >= 0
+    // where (x * 13108) >> 16, (x * 10923) >> 16 and (x * 21846) >> 16 divide
+    // exactly for the x that occur (at most 1789, 1022 and 127). y plus an
+    // offset is held within 0..255: below by the saturating subtraction of
+    // the bias, above by the minimum.
+    V16 red[2];
+    V16 green[2];
+    V16 third[2];
+    for (int odd = 0; odd < 2; ++odd) {
+        const auto half = [&](V8 v) {
+            const V16 words = hn::BitCast(d16, v);
+            return odd ? hn::ShiftRight<8>(words) : hn::And(words, k.lowByte);
+        };
+        const V16 y16 = half(y);
+        const V16 v16 = half(cv);
+        const V16 fifths = hn::MulHigh(hn::Add(hn::Mul(v16, k.seven), k.four), k.fifth);
+        red[odd] = hn::Min(hn::SaturatedSub(hn::Add(y16, fifths), k.redBias), k.byteMax);
+        const V16 sixths = hn::MulHigh(hn::Sub(hn::Sub(k.sixthsBase, half(cu)), hn::Mul(v16, k.three)), k.sixth);
+        green[odd] = hn::Min(hn::SaturatedSub(hn::Add(y16, sixths), k.greenBias), k.byteMax);
+        third[odd] = hn::MulHigh(half(uUp), k.third);
+    }
+    // The bytes again from the words of the even and the odd bytes.
+    const auto bytes = [&](V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); };
+    V8 r = bytes(red[0], red[1]);
+    V8 g = bytes(green[0], green[1]);
+    const V8 m = bytes(third[0], third[1]);
+
+    // Red dips where y < bound (the bound for the chroma byte whose nibble
+    // matches), i.e. y + 1 <= bound; red is at least 63 there.
+    const V8 y1 = hn::SaturatedAdd(y, k.one);
+    const V8 cvNibble = hn::And(cv, k.nibble);
+    const V8 bound = hn::IfThenElseZero(hn::Eq(hn::TableLookupBytes(k.redDipping, cvNibble), cv),
+                                        hn::TableLookupBytes(k.redBound, cvNibble));
+    r = hn::Add(r, hn::VecFromMask(d8, hn::Eq(hn::SaturatedSub(y1, bound), k.zero)));
+
+    // Green dips where T > 0, 2y <= T, 2y - v <= T and T + v is even, with
+    // T = m + (next power of two above m, looked up by m / 4) for u = 3m, m
+    // not a power of two.
+    const auto isThird = hn::Eq(hn::Add(hn::Add(m, m), m), uUp);
+    const auto isPower = hn::Eq(hn::And(m, hn::Sub(m, k.one)), k.zero);  // also m = 0
+    const auto valid = hn::AndNot(isPower, isThird);
+    const V8 quarter = hn::And(hn::ShiftRight<2>(m), k.nibble);
+    const V8 anyLimit = hn::Add(m, hn::TableLookupBytes(k.nextPower, quarter));
+    const V8 limit = hn::IfThenElseZero(valid, anyLimit);
+    const V8 halfPlusOne = hn::IfThenElseZero(valid, hn::AverageRound(anyLimit, k.one));  // T/2 + 1; 0: no dip
+    // Each term is zero exactly when its condition holds: y + 1 <= T/2 + 1;
+    // y + 64 <= (T + cv) / 2 (exact when T + v is even); T + v even.
+    const V8 missesHalf = hn::SaturatedSub(y1, halfPlusOne);
+    const V8 missesSum = hn::SaturatedSub(hn::SaturatedAdd(y, k.sixtyFour), hn::AverageRound(limit, cv));
+    const V8 missesParity = hn::And(hn::Xor(limit, cv), k.one);
+    const auto dips = hn::Eq(hn::Or(hn::Or(missesHalf, missesSum), missesParity), k.zero);
+    g = hn::SaturatedSub(g, hn::IfThenElseZero(dips, k.one));
+
+    hn::StoreInterleaved4(r, g, blue, k.zero, d8, out);
+}
+
+#if HWY_TARGET == HWY_AVX3_DL
+
+// AVX-512 VBMI: the chroma parts come from 128-entry byte tables (vpermi2b),
+// all in byte lanes, 64 pixels at a time; a short block masks its loads and
+// stores.
+struct alignas(64) Table64 {
+    uint8_t bytes[64];
+};
+
+// Red and green of 32 pixels interleaved: half 0 takes pixels 0..31, half 1
+// pixels 32..63 (green is the second operand, indices from 64).
+constexpr Table64 PairIndices(int half)
+{
+    Table64 table{};
+    for (int q = 0; q < 32; ++q) {
+        table.bytes[2 * q] = static_cast<uint8_t>(32 * half + q);
+        table.bytes[2 * q + 1] = static_cast<uint8_t>(64 + 32 * half + q);
+    }
+    return table;
+}
+
+// Pixels 16k .. 16k + 15 as R, G, B, A from the pairs of their half and from
+// blue (second operand); the alpha bytes are zeroed by kColourBytes.
+constexpr Table64 QuadIndices(int k)
+{
+    Table64 table{};
+    for (int p = 0; p < 16; ++p) {
+        table.bytes[4 * p] = static_cast<uint8_t>(32 * (k % 2) + 2 * p);
+        table.bytes[4 * p + 1] = static_cast<uint8_t>(32 * (k % 2) + 2 * p + 1);
+        table.bytes[4 * p + 2] = static_cast<uint8_t>(64 + 16 * k + p);
+    }
+    return table;
+}
+
+constexpr Table64 kPairs[2] = {PairIndices(0), PairIndices(1)};
+constexpr Table64 kQuads[4] = {QuadIndices(0), QuadIndices(1), QuadIndices(2), QuadIndices(3)};
+constexpr uint64_t kColourBytes = 0x7777777777777777ull;
+
+__mmask64 FirstBytes(size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
+
+__m512i Load64(const void* p) { return _mm512_loadu_si512(p); }
+
+// Looks each byte up in a 128-entry table by its low seven bits; lanes
+// outside `use` get 0.
+__m512i Lookup(__mmask64 use, const Table128& table, __m512i index)
+{
+    return _mm512_maskz_permutex2var_epi8(use, Load64(table.bytes), index, Load64(table.bytes + 64));
+}
+
+template <bool kPartial>
+HWY_INLINE void ConvertBlock64(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out, size_t count)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i centre = _mm512_set1_epi8(static_cast<char>(0x80));
+    __m512i y, cu, cv;
+    if constexpr (kPartial) {
+        const __mmask64 inside = FirstBytes(count);
+        y = _mm512_maskz_loadu_epi8(inside, py);
+        cu = _mm512_maskz_loadu_epi8(inside, pu);
+        cv = _mm512_maskz_loadu_epi8(inside, pv);
+    } else {
+        y = Load64(py);
+        cu = Load64(pu);
+        cv = Load64(pv);
+    }
+    const __mmask64 uUpper = _mm512_movepi8_mask(cu);
+    const __mmask64 vUpper = _mm512_movepi8_mask(cv);
+
+    // Each value as y + offset with saturation: adding the positive part and
+    // subtracting the negative part, one of which is zero.
+    const __m512i blue =
+        _mm512_subs_epu8(_mm512_adds_epu8(y, _mm512_subs_epu8(cu, centre)), _mm512_subs_epu8(centre, cu));
+
+    __m512i red = _mm512_subs_epu8(_mm512_adds_epu8(y, Lookup(vUpper, kRedUp, cv)), Lookup(~vUpper, kRedDown, cv));
+    const __mmask64 redDips = _mm512_cmplt_epu8_mask(y, Lookup(vUpper, kRedBound, cv));
+    red = _mm512_mask_sub_epi8(red, redDips, red, one);  // red >= 63 where it dips
+
+    // offset + 128 = (u part) + (128 - ceil(cv / 2)) + (v odd and flag).
+    const __m512i uPart =
+        _mm512_mask_blend_epi8(uUpper, Lookup(~uUpper, kGreenUDown, cu), Lookup(uUpper, kGreenUUp, cu));
+    __m512i offset = _mm512_add_epi8(_mm512_and_si512(uPart, _mm512_set1_epi8(0x7F)),
+                                     _mm512_sub_epi8(centre, _mm512_avg_epu8(cv, zero)));
+    const __mmask64 carry = _mm512_mask_test_epi8_mask(_mm512_movepi8_mask(uPart), cv, one);
+    offset = _mm512_mask_add_epi8(offset, carry, offset, one);
+    __m512i green =
+        _mm512_subs_epu8(_mm512_adds_epu8(y, _mm512_subs_epu8(offset, centre)), _mm512_subs_epu8(centre, offset));
+
+    // Green dips where y <= T/2, y + 64 <= (T + cv) / 2 and T + v is even.
+    const __m512i limit = Lookup(uUpper, kGreenLimit, cu);
+    __mmask64 greenDips = _mm512_cmplt_epu8_mask(y, Lookup(uUpper, kGreenHalfPlusOne, cu));
+    greenDips =
+        _mm512_mask_cmple_epu8_mask(greenDips, _mm512_adds_epu8(y, _mm512_set1_epi8(64)), _mm512_avg_epu8(limit, cv));
+    greenDips = _mm512_mask_testn_epi8_mask(greenDips, _mm512_xor_si512(limit, cv), one);
+    green = _mm512_mask_subs_epu8(green, greenDips, green, one);
+
+    const __m512i pairs[2] = {_mm512_permutex2var_epi8(red, Load64(kPairs[0].bytes), green),
+                              _mm512_permutex2var_epi8(red, Load64(kPairs[1].bytes), green)};
+    for (int k = 0; k < 4; ++k) {
+        const __m512i quad = _mm512_maskz_permutex2var_epi8(kColourBytes, pairs[k / 2], Load64(kQuads[k].bytes), blue);
+        if constexpr (kPartial) {
+            const size_t first = 16 * static_cast<size_t>(k);
+            const size_t pixels = count > first ? count - first : 0;
+            _mm512_mask_storeu_epi8(out + 64 * k, FirstBytes(4 * (pixels < 16 ? pixels : 16)), quad);
+        } else {
+            _mm512_storeu_si512(out + 64 * k, quad);
+        }
+    }
+}
+
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+{
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64)
+        ConvertBlock64<false>(y + i, u + i, v + i, rgba + 4 * i, 64);
+    if (i < count)
+        ConvertBlock64<true>(y + i, u + i, v + i, rgba + 4 * i, count - i);
+}
+
+// Up to 64 samples from a 128-byte window per permute.
+void GatherWindows128(const GatherProgram& program, const uint8_t* row, uint8_t* out)
+{
+    const uint8_t* indices = program.indices.data();
+    for (const GatherStep& step : program.steps) {
+        if (step.available == 128) {
+            const uint8_t* window = row + step.source;
+            _mm512_storeu_si512(out + step.target,
+                                _mm512_permutex2var_epi8(Load64(window), Load64(indices), Load64(window + 64)));
+        } else {
+            GatherStepBytes(step, indices, row, out);
+        }
+        indices += 64;
+    }
+}
+
+#else
+
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+{
+    const D8 d8;
+    const size_t step = hn::Lanes(d8);
+    if (count < step) {
+        ConvertPixelsScalar(y, u, v, rgba, count);
+        return;
+    }
+    const ColourConstants constants(d8);
+    size_t i = 0;
+    for (; i + step <= count; i += step)
+        ConvertBlock(d8, constants, y + i, u + i, v + i, rgba + 4 * i);
+    if (i < count) {
+        // The last vector overlaps the one before; both write the same bytes.
+        i = count - step;
+        ConvertBlock(d8, constants, y + i, u + i, v + i, rgba + 4 * i);
+    }
+}
+
+#endif
+
+// Up to 16 samples from a 16-byte window per shuffle.
+void GatherWindows16(const GatherProgram& program, const uint8_t* row, uint8_t* out)
+{
+    const hn::Full128<uint8_t> d;
+    const uint8_t* indices = program.indices.data();
+    for (const GatherStep& step : program.steps) {
+        if (step.available == 16)
+            hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, row + step.source), hn::LoadU(d, indices)), d,
+                       out + step.target);
+        else
+            GatherStepBytes(step, indices, row, out);
+        indices += 16;
+    }
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+
+// The CPU gathers four bytes round each sample, a vector's worth at a time,
+// and keeps the sample's byte. (The byte is kept by a saturating narrowing of
+// the masked word: Highway 1.0.3's TruncateTo from 32 to 8 bits picks the
+// wrong bytes on AVX3_DL.)
+void GatherWords(const GatherSet& set, const uint8_t* row, uint8_t* out)
+{
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::RebindToSigned<decltype(d32)> di32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8;
+    const size_t step = hn::Lanes(d32);
+    const size_t count = set.columns.size();
+    if (count < step || set.wordOffsets.empty()) {
+        GatherByColumns(set, row, out);
+        return;
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(row);
+    const auto gather = [&](size_t j) {
+        const auto picked = hn::GatherOffset(d32, words, hn::LoadU(di32, set.wordOffsets.data() + j));
+        const auto sample = hn::And(picked >> hn::LoadU(d32, set.wordShifts.data() + j), hn::Set(d32, 0xFF));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di32, sample)), d8, out + j);
+    };
+    size_t j = 0;
+    for (; j + step <= count; j += step)
+        gather(j);
+    if (j < count)
+        gather(count - step);
+}
+
+#endif
+
+// The way each path picks a row's samples: shuffles where they pick many
+// samples each, else samples one by one, or gathered where the CPU gathers.
+void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
+{
+    const size_t count = set.columns.size();
+#if HWY_TARGET == HWY_AVX3_DL
+    if (SamplesPerStep(set.window128, count) >= kWorthyWindow128) {
+        GatherWindows128(set.window128, row, out);
+        return;
+    }
+#endif
+    if (SamplesPerStep(set.window16, count) >= kWorthyWindow16) {
+        GatherWindows16(set.window16, row, out);
+        return;
+    }
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    GatherWords(set, row, out);
+#else
+    GatherByColumns(set, row, out);
+#endif
+}
+
+// A band's pixels into place four by four: four columns of four pixels in,
+// four rows of four pixels out.
+void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride)
+{
+    const hn::Full128<uint32_t> d32;
+    const hn::Full128<uint64_t> d64;
+    uint32_t k = 0;
+    for (; k + 4 <= rows; k += 4) {
+        uint32_t j = 0;
+        for (; j + 4 <= columns; j += 4) {
+            const uint8_t* in = band + (size_t{j} * kBandRows + k) * 4;
+            const auto load = [&](size_t column) {
+                return hn::LoadU(d32, reinterpret_cast<const uint32_t*>(in + column * kBandRows * 4));
+            };
+            const auto c0 = load(0), c1 = load(1), c2 = load(2), c3 = load(3);
+            const auto low01 = hn::BitCast(d64, hn::InterleaveLower(d32, c0, c1));  // k0: j0 j1, k1: j0 j1
+            const auto high01 = hn::BitCast(d64, hn::InterleaveUpper(d32, c0, c1));  // k2, k3
+            const auto low23 = hn::BitCast(d64, hn::InterleaveLower(d32, c2, c3));
+            const auto high23 = hn::BitCast(d64, hn::InterleaveUpper(d32, c2, c3));
+            uint8_t* at = out + size_t{k} * stride + size_t{j} * 4;
+            const auto store = [&](hn::Vec<decltype(d64)> v, size_t row) {
+                hn::StoreU(hn::BitCast(d32, v), d32, reinterpret_cast<uint32_t*>(at + row * stride));
+            };
+            store(hn::InterleaveLower(d64, low01, low23), 0);
+            store(hn::InterleaveUpper(d64, low01, low23), 1);
+            store(hn::InterleaveLower(d64, high01, high23), 2);
+            store(hn::InterleaveUpper(d64, high01, high23), 3);
+        }
+        if (j < columns)
+            TransposeBandScalar(band + size_t{j} * kBandRows * 4 + size_t{k} * 4, columns - j, 4,
+                                out + size_t{k} * stride + size_t{j} * 4, stride);
+    }
+    if (k < rows)
+        TransposeBandScalar(band + size_t{k} * 4, columns, rows - k, out + size_t{k} * stride, stride);
+}
+
+}  // namespace
+
+ConverterKernels Kernels()
+{
+    return ConverterKernels{&Gather, &GatherBandRows<&Gather>, &ConvertPixels, &TransposeBand, HWY_TARGET};
+}
+
+#endif
+
+}  // namespace video::convert::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace video::convert {
+
+HWY_EXPORT(Kernels);
+
+ConverterKernels BestKernels() { return HWY_DYNAMIC_DISPATCH(Kernels)(); }
+
+// Every vector path this build has, best first.
+const std::vector<VectorPath>& VectorPaths()
+{
+    static const std::vector<VectorPath> paths = [] {
+        std::vector<VectorPath> built;
+        const auto add = [&built](int64_t target, ConverterKernels (*kernels)()) {
+            built.push_back(VectorPath{target, kernels});
+        };
+        (void)add;
+#if HWY_TARGETS & HWY_AVX3_DL
+        add(HWY_AVX3_DL, &N_AVX3_DL::Kernels);
+#endif
+#if HWY_TARGETS & HWY_AVX3
+        add(HWY_AVX3, &N_AVX3::Kernels);
+#endif
+#if HWY_TARGETS & HWY_AVX2
+        add(HWY_AVX2, &N_AVX2::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SSE4
+        add(HWY_SSE4, &N_SSE4::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+        add(HWY_SSSE3, &N_SSSE3::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SVE2_128
+        add(HWY_SVE2_128, &N_SVE2_128::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SVE_256
+        add(HWY_SVE_256, &N_SVE_256::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SVE2
+        add(HWY_SVE2, &N_SVE2::Kernels);
+#endif
+#if HWY_TARGETS & HWY_SVE
+        add(HWY_SVE, &N_SVE::Kernels);
+#endif
+#if HWY_TARGETS & HWY_NEON
+        add(HWY_NEON, &N_NEON::Kernels);
+#endif
+        return built;
+    }();
+    return paths;
+}
+
+}  // namespace video::convert
+#endif
