@@ -2,8 +2,12 @@
 # Installs the Debian packages the player needs to build, run and be tested
 # (--tests), or to be built into a Debian package (--package). Run as root
 # it installs them itself; run by a user, through sudo; where neither can,
-# it names what to install and fails.
+# it names what to install and fails. The tests also cross-build the
+# converter for arm64 and run it under qemu: the arm64 architecture is
+# added to dpkg for its libraries (name:arm64). A name without an
+# architecture is this machine's own.
 set -euo pipefail
+architectures=()
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev libegl-dev libxcb1-dev
@@ -19,16 +23,28 @@ if [ "${1:-}" = "--tests" ]; then
     weston qt6-wayland
     lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm
+    libhwy-dev g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64
   )
+  architectures+=(arm64)
 elif [ "${1:-}" = "--package" ]; then
   # CPack's Debian generator reads the binaries with file and dpkg-shlibdeps.
   packages+=(dpkg-dev file)
 fi
+native=$(dpkg --print-architecture)
+installed() {  # installed NAME[:ARCH]
+  local name=${1%%:*} arch=$native
+  [ "$name" = "$1" ] || arch=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null | grep -Eq "^($arch|all) install ok installed$"
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+new_architectures=()
+for a in "${architectures[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$a" || new_architectures+=("$a")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#new_architectures[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -36,9 +52,15 @@ elif command -v sudo >/dev/null 2>&1; then
   echo "Installing ${missing[*]} with sudo." >&2
   as_root=(sudo)
 else
+  for a in "${new_architectures[@]}"; do
+    echo "The $a architecture is missing: add it as root (dpkg --add-architecture $a, then apt-get update)." >&2
+  done
   echo "These Debian packages are missing: ${missing[*]}" >&2
   echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
   exit 1
 fi
+for a in "${new_architectures[@]}"; do
+  "${as_root[@]}" dpkg --add-architecture "$a"
+done
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

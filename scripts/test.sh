@@ -2,7 +2,9 @@
 # Installs what the tests need, builds the player, its tests and benchmarks,
 # and runs every test through CTest under Xvfb with a private session bus and
 # an accessibility bus behind it: once in an optimised build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the media path
+# AddressSanitizer and UndefinedBehaviorSanitizer; cross-builds the frame
+# converter and its tests for arm64 and runs them under qemu on several
+# emulated CPUs; then fuzzes the media path
 # for a minute, and builds the Debian package twice, in two folders, and
 # checks that both are the same bytes and that it works: installed on this
 # machine, run, validated and removed. Exits non-zero on any failure.
@@ -69,6 +71,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_t
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 (cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
+
+# The converter on arm64: only the converter and its tests, cross-built with
+# Debian's aarch64 toolchain, and the test program run under qemu-user once
+# per emulated CPU of the toolchain file, from NEON alone to SVE2 at 2048
+# bits. Each run prints every test by name, the conversion path in it, as
+# run or skipped.
+build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DTAVRIX_CONVERTER_ONLY=ON
+(cd "$root/build-arm64" && ctest --verbose --no-tests=error -j"$jobs") || status=1
 
 # The fuzz build (clang with libFuzzer, no Qt): the inputs that once failed,
 # then a minute of fuzzing the media path (run_fuzzer.sh sets the sanitizers'
