@@ -8,6 +8,7 @@
 #define HWY_TARGET_INCLUDE "video/convert/ConverterHighway.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -125,106 +126,99 @@ using V8 = hn::Vec<D8>;
 using D16 = hn::RepartitionToWide<D8>;
 using V16 = hn::Vec<D16>;
 
-// The vectors the colour loop uses, made once per call: made inside the loop,
-// the compiler builds each again on every pass.
-struct ColourConstants {
-    explicit ColourConstants(D8 d8)
-        : zero(hn::Zero(d8)),
-          one(hn::Set(d8, 1)),
-          centre(hn::Set(d8, 0x80)),
-          nibble(hn::Set(d8, 0x0F)),
-          sixtyFour(hn::Set(d8, 64)),
-          redDipping(hn::LoadDup128(d8, kNibbles.redDipping)),
-          redBound(hn::LoadDup128(d8, kNibbles.redBound)),
-          nextPower(hn::LoadDup128(d8, kNibbles.nextPower)),
-          lowByte(hn::Set(D16(), 0x00FF)),
-          seven(hn::Set(D16(), 7)),
-          four(hn::Set(D16(), 4)),
-          fifth(hn::Set(D16(), 13108)),
-          redBias(hn::Set(D16(), 180)),
-          byteMax(hn::Set(D16(), 255)),
-          sixthsBase(hn::Set(D16(), 1022)),
-          three(hn::Set(D16(), 3)),
-          sixth(hn::Set(D16(), 10923)),
-          greenBias(hn::Set(D16(), 85)),
-          third(hn::Set(D16(), 21846))
-    {
-    }
-    V8 zero, one, centre, nibble, sixtyFour, redDipping, redBound, nextPower;
-    V16 lowByte, seven, four, fifth, redBias, byteMax, sixthsBase, three, sixth, greenBias, third;
-};
+// In 16-bit lanes (each holding a byte of a pixel, the raw chroma bytes):
+//   floor(7v / 5)        = floor((7 cv + 4) / 5) - 180
+//   floor(-(u + 3v) / 6) = floor((1022 - cu - 3 cv) / 6) - 85
+//   m = floor(u / 3)     for u >= 0
+// where (x * 13108) >> 16, (x * 10923) >> 16 and (x * 21846) >> 16 divide
+// exactly for the x that occur (at most 1789, 1022 and 127). y plus an
+// offset is held within 0..255: below by the saturating subtraction of the
+// bias, above by the minimum.
+HWY_INLINE V16 RedWords(D16 d16, V16 y, V16 cv)
+{
+    const V16 fifths = hn::MulHigh(hn::Add(hn::Mul(cv, hn::Set(d16, 7)), hn::Set(d16, 4)), hn::Set(d16, 13108));
+    return hn::Min(hn::SaturatedSub(hn::Add(y, fifths), hn::Set(d16, 180)), hn::Set(d16, 255));
+}
+
+HWY_INLINE V16 GreenWords(D16 d16, V16 y, V16 cu, V16 cv)
+{
+    const V16 sixths =
+        hn::MulHigh(hn::Sub(hn::Sub(hn::Set(d16, 1022), cu), hn::Mul(cv, hn::Set(d16, 3))), hn::Set(d16, 10923));
+    return hn::Min(hn::SaturatedSub(hn::Add(y, sixths), hn::Set(d16, 85)), hn::Set(d16, 255));
+}
+
+HWY_INLINE V16 Thirds(D16 d16, V16 uUp) { return hn::MulHigh(uUp, hn::Set(d16, 21846)); }
+
+// The words of the even bytes and of the odd bytes (the order of the bytes
+// stays, whatever the vector), and the bytes again from them.
+HWY_INLINE V16 EvenBytes(D16 d16, V8 v) { return hn::And(hn::BitCast(d16, v), hn::Set(d16, 0x00FF)); }
+HWY_INLINE V16 OddBytes(D16 d16, V8 v) { return hn::ShiftRight<8>(hn::BitCast(d16, v)); }
+HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); }
+
+// (a + b + 1) / 2 for bytes of any size. Highway 1.0.3's AverageRound adds
+// in bytes on SVE without SVE2, where a sum above 255 wraps; there the same
+// average comes from the bits.
+HWY_INLINE V8 RoundedHalfSum(V8 a, V8 b)
+{
+#if HWY_TARGET == HWY_SVE || HWY_TARGET == HWY_SVE_256
+    return hn::Sub(hn::Or(a, b), hn::ShiftRight<1>(hn::Xor(a, b)));
+#else
+    return hn::AverageRound(a, b);
+#endif
+}
 
 // One vector of pixels, by the integer form of ConverterColor.h.
-HWY_INLINE void ConvertBlock(D8 d8, const ColourConstants& k, const uint8_t* py, const uint8_t* pu,
-                             const uint8_t* pv, uint8_t* out)
+HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out)
 {
     const D16 d16;
+    const V8 zero = hn::Zero(d8);
+    const V8 one = hn::Set(d8, 1);
+    const V8 centre = hn::Set(d8, 0x80);
+    const V8 nibble = hn::Set(d8, 0x0F);
     const V8 y = hn::LoadU(d8, py);
     const V8 cu = hn::LoadU(d8, pu);
     const V8 cv = hn::LoadU(d8, pv);
 
     // u = cu - 128 as max(u, 0) and max(-u, 0); one of them is zero.
-    const V8 uUp = hn::SaturatedSub(cu, k.centre);
-    const V8 blue = hn::SaturatedSub(hn::SaturatedAdd(y, uUp), hn::SaturatedSub(k.centre, cu));
+    const V8 uUp = hn::SaturatedSub(cu, centre);
+    const V8 blue = hn::SaturatedSub(hn::SaturatedAdd(y, uUp), hn::SaturatedSub(centre, cu));
 
-    // In 16-bit lanes, the even bytes and the odd bytes apart (the order
-    // stays, whatever the vector), with the raw chroma bytes:
-    //   floor(7v / 5)        = floor((7 cv + 4) / 5) - 180
-    //   floor(-(u + 3v) / 6) = floor((1022 - cu - 3 cv) / 6) - 85
-    //   m = floor(u / 3)     for u >= 0
-    // where (x * 13108) >> 16, (x * 10923) >> 16 and (x * 21846) >> 16 divide
-    // exactly for the x that occur (at most 1789, 1022 and 127). y plus an
-    // offset is held within 0..255: below by the saturating subtraction of
-    // the bias, above by the minimum.
-    V16 red[2];
-    V16 green[2];
-    V16 third[2];
-    for (int odd = 0; odd < 2; ++odd) {
-        const auto half = [&](V8 v) {
-            const V16 words = hn::BitCast(d16, v);
-            return odd ? hn::ShiftRight<8>(words) : hn::And(words, k.lowByte);
-        };
-        const V16 y16 = half(y);
-        const V16 v16 = half(cv);
-        const V16 fifths = hn::MulHigh(hn::Add(hn::Mul(v16, k.seven), k.four), k.fifth);
-        red[odd] = hn::Min(hn::SaturatedSub(hn::Add(y16, fifths), k.redBias), k.byteMax);
-        const V16 sixths = hn::MulHigh(hn::Sub(hn::Sub(k.sixthsBase, half(cu)), hn::Mul(v16, k.three)), k.sixth);
-        green[odd] = hn::Min(hn::SaturatedSub(hn::Add(y16, sixths), k.greenBias), k.byteMax);
-        third[odd] = hn::MulHigh(half(uUp), k.third);
-    }
-    // The bytes again from the words of the even and the odd bytes.
-    const auto bytes = [&](V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); };
-    V8 r = bytes(red[0], red[1]);
-    V8 g = bytes(green[0], green[1]);
-    const V8 m = bytes(third[0], third[1]);
+    const V16 yEven = EvenBytes(d16, y);
+    const V16 yOdd = OddBytes(d16, y);
+    const V16 vEven = EvenBytes(d16, cv);
+    const V16 vOdd = OddBytes(d16, cv);
+    V8 red = Bytes(d8, RedWords(d16, yEven, vEven), RedWords(d16, yOdd, vOdd));
+    V8 green = Bytes(d8, GreenWords(d16, yEven, EvenBytes(d16, cu), vEven),
+                     GreenWords(d16, yOdd, OddBytes(d16, cu), vOdd));
+    const V8 m = Bytes(d8, Thirds(d16, EvenBytes(d16, uUp)), Thirds(d16, OddBytes(d16, uUp)));
 
     // Red dips where y < bound (the bound for the chroma byte whose nibble
     // matches), i.e. y + 1 <= bound; red is at least 63 there.
-    const V8 y1 = hn::SaturatedAdd(y, k.one);
-    const V8 cvNibble = hn::And(cv, k.nibble);
-    const V8 bound = hn::IfThenElseZero(hn::Eq(hn::TableLookupBytes(k.redDipping, cvNibble), cv),
-                                        hn::TableLookupBytes(k.redBound, cvNibble));
-    r = hn::Add(r, hn::VecFromMask(d8, hn::Eq(hn::SaturatedSub(y1, bound), k.zero)));
+    const V8 y1 = hn::SaturatedAdd(y, one);
+    const V8 cvNibble = hn::And(cv, nibble);
+    const V8 bound = hn::IfThenElseZero(hn::Eq(hn::TableLookupBytes(hn::LoadDup128(d8, kNibbles.redDipping), cvNibble), cv),
+                                        hn::TableLookupBytes(hn::LoadDup128(d8, kNibbles.redBound), cvNibble));
+    red = hn::Add(red, hn::VecFromMask(d8, hn::Eq(hn::SaturatedSub(y1, bound), zero)));
 
     // Green dips where T > 0, 2y <= T, 2y - v <= T and T + v is even, with
     // T = m + (next power of two above m, looked up by m / 4) for u = 3m, m
     // not a power of two.
     const auto isThird = hn::Eq(hn::Add(hn::Add(m, m), m), uUp);
-    const auto isPower = hn::Eq(hn::And(m, hn::Sub(m, k.one)), k.zero);  // also m = 0
+    const auto isPower = hn::Eq(hn::And(m, hn::Sub(m, one)), zero);  // also m = 0
     const auto valid = hn::AndNot(isPower, isThird);
-    const V8 quarter = hn::And(hn::ShiftRight<2>(m), k.nibble);
-    const V8 anyLimit = hn::Add(m, hn::TableLookupBytes(k.nextPower, quarter));
+    const V8 quarter = hn::And(hn::ShiftRight<2>(m), nibble);
+    const V8 anyLimit = hn::Add(m, hn::TableLookupBytes(hn::LoadDup128(d8, kNibbles.nextPower), quarter));
     const V8 limit = hn::IfThenElseZero(valid, anyLimit);
-    const V8 halfPlusOne = hn::IfThenElseZero(valid, hn::AverageRound(anyLimit, k.one));  // T/2 + 1; 0: no dip
+    const V8 halfPlusOne = hn::IfThenElseZero(valid, RoundedHalfSum(anyLimit, one));  // T/2 + 1; 0: no dip
     // Each term is zero exactly when its condition holds: y + 1 <= T/2 + 1;
     // y + 64 <= (T + cv) / 2 (exact when T + v is even); T + v even.
     const V8 missesHalf = hn::SaturatedSub(y1, halfPlusOne);
-    const V8 missesSum = hn::SaturatedSub(hn::SaturatedAdd(y, k.sixtyFour), hn::AverageRound(limit, cv));
-    const V8 missesParity = hn::And(hn::Xor(limit, cv), k.one);
-    const auto dips = hn::Eq(hn::Or(hn::Or(missesHalf, missesSum), missesParity), k.zero);
-    g = hn::SaturatedSub(g, hn::IfThenElseZero(dips, k.one));
+    const V8 missesSum = hn::SaturatedSub(hn::SaturatedAdd(y, hn::Set(d8, 64)), RoundedHalfSum(limit, cv));
+    const V8 missesParity = hn::And(hn::Xor(limit, cv), one);
+    const auto dips = hn::Eq(hn::Or(hn::Or(missesHalf, missesSum), missesParity), zero);
+    green = hn::SaturatedSub(green, hn::IfThenElseZero(dips, one));
 
-    hn::StoreInterleaved4(r, g, blue, k.zero, d8, out);
+    hn::StoreInterleaved4(red, green, blue, zero, d8, out);
 }
 
 #if HWY_TARGET == HWY_AVX3_DL
@@ -372,14 +366,12 @@ void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
         ConvertPixelsScalar(y, u, v, rgba, count);
         return;
     }
-    const ColourConstants constants(d8);
-    size_t i = 0;
-    for (; i + step <= count; i += step)
-        ConvertBlock(d8, constants, y + i, u + i, v + i, rgba + 4 * i);
-    if (i < count) {
-        // The last vector overlaps the one before; both write the same bytes.
-        i = count - step;
-        ConvertBlock(d8, constants, y + i, u + i, v + i, rgba + 4 * i);
+    // The last vector may overlap the one before; both write the same bytes.
+    for (size_t i = 0;; i += step) {
+        i = std::min(i, count - step);
+        ConvertBlock(d8, y + i, u + i, v + i, rgba + 4 * i);
+        if (i + step == count)
+            break;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -134,14 +135,44 @@ std::string FirstDifference(const RgbaPicture& actual, const RgbaPicture& expect
     return "none";
 }
 
+// The reference's answers, worked out once for the whole program: every path
+// is checked against the same ones (on an emulated CPU the doubles cost more
+// than the paths).
+
+// R, G, B of every (y, u, v), at (y << 16) | (u << 8) | v.
+const std::vector<std::array<uint8_t, 3>>& ReferenceColours()
+{
+    static const std::vector<std::array<uint8_t, 3>> colours = [] {
+        std::vector<std::array<uint8_t, 3>> all(size_t{1} << 24);
+        for (size_t k = 0; k < all.size(); ++k)
+            all[k] = ReferenceColour(static_cast<uint8_t>(k >> 16), static_cast<uint8_t>(k >> 8),
+                                     static_cast<uint8_t>(k));
+        return all;
+    }();
+    return colours;
+}
+
+// The reference picture of the case `key` names (its frame's seed, sizes and
+// shape), made the first time it is asked for.
+const RgbaPicture& ReferencePicture(const std::string& key, const YuvSource& source, uint32_t targetWidth,
+                                    uint32_t targetHeight, const DisplayShape& shape = {})
+{
+    static std::map<std::string, RgbaPicture> pictures;
+    auto found = pictures.find(key);
+    if (found == pictures.end()) {
+        std::optional<RgbaPicture> picture = ReferenceFittedPicture(source, targetWidth, targetHeight, shape);
+        found = pictures.emplace(key, picture ? std::move(*picture) : RgbaPicture{}).first;
+    }
+    return found->second;
+}
+
 TEST(ConverterColour, IntegerFormEqualsDoubleFormulaForEveryTriple)
 {
     for (int y = 0; y < 256; ++y) {
         for (int u = 0; u < 256; ++u) {
             for (int v = 0; v < 256; ++v) {
                 const video::convert::Rgb exact = video::convert::ConvertExact(y, u - 128, v - 128);
-                const std::array<uint8_t, 3> expected =
-                    ReferenceColour(static_cast<uint8_t>(y), static_cast<uint8_t>(u), static_cast<uint8_t>(v));
+                const std::array<uint8_t, 3>& expected = ReferenceColours()[(size_t(y) << 16) | (u << 8) | v];
                 if (exact.r != expected[0] || exact.g != expected[1] || exact.b != expected[2]) {
                     FAIL() << "y=" << y << " u=" << u << " v=" << v << ": " << int(exact.r) << "," << int(exact.g)
                            << "," << int(exact.b) << " expected " << int(expected[0]) << "," << int(expected[1]) << ","
@@ -175,7 +206,7 @@ TEST_P(ConverterPathTest, ColourLoopEqualsDoubleFormulaForEveryTriple)
         std::fill(ys.begin(), ys.end(), static_cast<uint8_t>(y));
         video::convert::ConvertPixelsWith(GetParam(), ys.data(), us.data(), vs.data(), rgba.data(), kPairs);
         for (size_t k = 0; k < kPairs; ++k) {
-            const std::array<uint8_t, 3> expected = ReferenceColour(ys[k], us[k], vs[k]);
+            const std::array<uint8_t, 3>& expected = ReferenceColours()[(size_t(y) << 16) | k];
             const uint8_t* got = rgba.data() + 4 * k;
             if (got[0] != expected[0] || got[1] != expected[1] || got[2] != expected[2] || got[3] != 0) {
                 FAIL() << "y=" << y << " u=" << int(us[k]) << " v=" << int(vs[k]) << ": " << int(got[0]) << ","
@@ -251,12 +282,14 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference)
 {
     uint32_t seed = 1;
     for (const PictureCase& c : kPictureCases) {
-        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
-                     std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
+        const std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
+                                 std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight);
+        SCOPED_TRACE(name);
         const Frame frame = RandomFrame(c.sourceWidth, c.sourceHeight, c.padding, c.bottomUp, seed++);
         ASSERT_TRUE(AcceptsConversion(frame.source, c.targetWidth, c.targetHeight));
-        const auto expected = ReferenceFittedPicture(frame.source, c.targetWidth, c.targetHeight);
-        ASSERT_TRUE(expected.has_value());
+        const RgbaPicture* expected =
+            &ReferencePicture(name + " #" + std::to_string(seed), frame.source, c.targetWidth, c.targetHeight);
+        ASSERT_NE(expected->pixels, nullptr);
         // Twice: the second run takes the cached plan.
         for (int run = 0; run < 2; ++run) {
             const auto actual =
@@ -291,14 +324,17 @@ TEST_P(ConverterPathTest, TurnedMirroredAndStretchedPicturesEqualTheReference)
             for (uint32_t turns = 0; turns < 4; ++turns) {
                 for (const bool mirrored : {false, true}) {
                     const DisplayShape shape{num, den, turns, mirrored};
-                    SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
-                                 std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight) + ", pixels " +
-                                 std::to_string(num) + ":" + std::to_string(den) + ", " + std::to_string(turns) +
-                                 " quarter turns" + (mirrored ? ", mirrored" : ""));
-                    const auto expected = ReferenceFittedPicture(frame.source, c.targetWidth, c.targetHeight, shape);
+                    const std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) +
+                                             " into " + std::to_string(c.targetWidth) + "x" +
+                                             std::to_string(c.targetHeight) + ", pixels " + std::to_string(num) +
+                                             ":" + std::to_string(den) + ", " + std::to_string(turns) +
+                                             " quarter turns" + (mirrored ? ", mirrored" : "");
+                    SCOPED_TRACE(name);
+                    const RgbaPicture* expected = &ReferencePicture(name + " #" + std::to_string(seed), frame.source,
+                                                                    c.targetWidth, c.targetHeight, shape);
                     const auto actual = video::convert::BuildFittedPictureWith(GetParam(), frame.source,
                                                                                c.targetWidth, c.targetHeight, shape);
-                    ASSERT_TRUE(expected.has_value());
+                    ASSERT_NE(expected->pixels, nullptr);
                     ASSERT_TRUE(actual.has_value());
                     ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
                 }
