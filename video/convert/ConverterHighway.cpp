@@ -392,6 +392,25 @@ void GatherWindows16(const GatherProgram& program, const uint8_t* row, uint8_t* 
     }
 }
 
+#if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
+
+// Two 16-byte windows per 32-byte shuffle (which stays within each half),
+// each half stored where its samples go.
+void GatherPairedWindows(const PairedProgram& program, const uint8_t* row, uint8_t* out)
+{
+    const hn::Full256<uint8_t> d;
+    const hn::Full128<uint8_t> half;
+    const uint8_t* indices = program.indices.data();
+    for (const PairedStep& step : program.steps) {
+        const auto picked = hn::TableLookupBytes(hn::LoadU(d, row + step.source), hn::LoadU(d, indices));
+        hn::StoreU(hn::LowerHalf(half, picked), half, out + step.target);
+        hn::StoreU(hn::UpperHalf(half, picked), half, out + step.target + step.lowCount);
+        indices += 32;
+    }
+}
+
+#endif
+
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
 
 // The CPU gathers four bytes round each sample, a vector's worth at a time,
@@ -436,6 +455,12 @@ void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
     }
 #endif
     if (SamplesPerStep(set.window16, count) >= kWorthyWindow16) {
+#if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
+        if (!set.window32.steps.empty()) {
+            GatherPairedWindows(set.window32, row, out);
+            return;
+        }
+#endif
         GatherWindows16(set.window16, row, out);
         return;
     }

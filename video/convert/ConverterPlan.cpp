@@ -62,11 +62,42 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
     return program;
 }
 
+PairedProgram BuildPairedProgram(const std::vector<uint32_t>& columns, uint32_t rowLength)
+{
+    PairedProgram program;
+    if (rowLength < 32 || !std::is_sorted(columns.begin(), columns.end()))
+        return program;
+    const size_t count = columns.size();
+    size_t first = 0;
+    while (first < count) {
+        // Starting at the first column, or earlier so that the pair ends on
+        // the row's last sample.
+        const uint32_t source = std::min(columns[first], rowLength - 32);
+        const size_t base = program.indices.size();
+        program.indices.resize(base + 32, 0);
+        size_t next = first;
+        while (next < count && next - first < 16 && columns[next] < source + 16) {
+            program.indices[base + (next - first)] = static_cast<uint8_t>(columns[next] - source);
+            ++next;
+        }
+        const size_t low = next - first;
+        while (next < count && next - first - low < 16 && columns[next] >= source + 16 && columns[next] < source + 32) {
+            program.indices[base + 16 + (next - first - low)] = static_cast<uint8_t>(columns[next] - source - 16);
+            ++next;
+        }
+        program.steps.push_back(
+            PairedStep{source, static_cast<uint32_t>(first), static_cast<uint32_t>(low)});
+        first = next;
+    }
+    return program;
+}
+
 GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength)
 {
     GatherSet set;
     set.window16 = BuildGatherProgram(columns, rowLength, 16, 16);
     set.window128 = BuildGatherProgram(columns, rowLength, 128, 64);
+    set.window32 = BuildPairedProgram(columns, rowLength);
     if (rowLength >= 4) {
         set.wordOffsets.resize(columns.size());
         set.wordShifts.resize(columns.size());

@@ -33,6 +33,22 @@ struct GatherProgram {
     std::vector<uint8_t> indices;
 };
 
+// Two 16-byte windows side by side, read as one 32-byte window: the first
+// `lowCount` outputs from target on come from the lower window, the rest of
+// the step's outputs follow from the upper one. Each half has 16 index
+// bytes, counted from the start of its own window; each half stores 16
+// bytes, the next store overwriting the extra.
+struct PairedStep {
+    uint32_t source;
+    uint32_t target;
+    uint32_t lowCount;
+};
+
+struct PairedProgram {
+    std::vector<PairedStep> steps;
+    std::vector<uint8_t> indices;  // 32 per step
+};
+
 // Slack behind each gathered row for the widest step.
 inline constexpr size_t kGatherSlack = 64;
 
@@ -41,10 +57,13 @@ inline constexpr size_t kGatherSlack = 64;
 // shuffle programs for 16-byte and 128-byte windows, and the offsets of the
 // four-byte reads that hold each sample (never past the row's end) with the
 // shift that brings the sample down (none of these for rows shorter than 4).
+// Columns that only rise also get a program of paired windows (none for
+// others, or for rows shorter than 32).
 struct GatherSet {
     std::vector<uint32_t> columns;
     GatherProgram window16;
     GatherProgram window128;
+    PairedProgram window32;
     std::vector<int32_t> wordOffsets;
     std::vector<uint32_t> wordShifts;
 };
@@ -82,6 +101,8 @@ struct SamplingPlan {
 
 GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,
                                  uint32_t lanes);
+
+PairedProgram BuildPairedProgram(const std::vector<uint32_t>& columns, uint32_t rowLength);
 
 GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength);
 

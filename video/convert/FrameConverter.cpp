@@ -37,9 +37,31 @@ const uint8_t* RowOf(const uint8_t* plane, int lineSize, uint32_t row)
     return plane + static_cast<ptrdiff_t>(row) * lineSize;
 }
 
+// The span of a row its samples lie in, first and last column.
+struct Span {
+    uint32_t first;
+    uint32_t last;
+};
+
+Span SpanOf(const GatherSet& set)
+{
+    const uint32_t a = set.columns.front();
+    const uint32_t b = set.columns.back();
+    return a < b ? Span{a, b} : Span{b, a};
+}
+
+// Asks for the lines of a row's span ahead of their use.
+void Prefetch(const uint8_t* row, Span span)
+{
+    for (uint32_t column = span.first; column <= span.last; column += 64)
+        __builtin_prefetch(row + column, 0, 1);
+    __builtin_prefetch(row + span.last, 0, 1);
+}
+
 // The picture's rows as stored: for each fitted row, the sampled bytes of
 // its stored rows are gathered into the scratch rows, then turned into RGBA
-// straight into the picture.
+// straight into the picture. While a row is converted, the memory of the
+// next one is on its way.
 void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch, const YuvSource& source,
               uint8_t* fitted, size_t stride)
 {
@@ -51,6 +73,8 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
     uint8_t* const gatheredU = gatheredY + scratchRow;
     uint8_t* const gatheredV = gatheredU + scratchRow;
     const GatherPrograms& programs = plan.programs.front();
+    const Span lumaSpan = SpanOf(programs.luma);
+    const Span chromaSpan = SpanOf(programs.chroma);
 
     uint32_t gatheredChromaRow = UINT32_MAX;
     for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
@@ -69,6 +93,14 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
             kernels.gather(programs.chroma, RowOf(source.u, source.uLineSize, chromaRow), gatheredU);
             kernels.gather(programs.chroma, RowOf(source.v, source.vLineSize, chromaRow), gatheredV);
             gatheredChromaRow = chromaRow;
+        }
+        if (i + 1 < fit.fittedHeight && plan.down[i + 1] != sourceRow) {
+            const uint32_t nextRow = plan.down[i + 1];
+            Prefetch(RowOf(source.y, source.yLineSize, nextRow), lumaSpan);
+            if (nextRow / 2 != chromaRow) {
+                Prefetch(RowOf(source.u, source.uLineSize, nextRow / 2), chromaSpan);
+                Prefetch(RowOf(source.v, source.vLineSize, nextRow / 2), chromaSpan);
+            }
         }
         std::memset(line, 0, sideBytes);
         kernels.convert(gatheredY, gatheredU, gatheredV, line + sideBytes, fit.fittedWidth);
