@@ -3,7 +3,8 @@
 // (foreach_target.h includes it again for each) and picks the best one the
 // CPU has at run time. What one instruction set alone does better stays
 // here as that target's own code: AVX-512 VBMI's byte permutes over two
-// registers (128-byte tables and windows), and the x86 gathers.
+// registers (128-byte tables and windows), and on x86 two 16-byte windows
+// read by one 32-byte shuffle.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "video/convert/ConverterHighway.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -95,8 +96,8 @@ inline constexpr Table128 kGreenHalfPlusOne = Tabulate([](int u) {
 });
 
 // A gather program pays for itself when each of its shuffles picks at least
-// this many samples; below that, a path reads the samples one by one (or four
-// bytes at a time where the CPU gathers). Measured with bench_frame_converter.
+// this many samples; below that, a path reads the samples one by one.
+// Measured with bench_frame_converter.
 inline constexpr double kWorthyWindow16 = 2.0;
 inline constexpr double kWorthyWindow128 = 8.0;
 
@@ -411,40 +412,9 @@ void GatherPairedWindows(const PairedProgram& program, const uint8_t* row, uint8
 
 #endif
 
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-
-// The CPU gathers four bytes round each sample, a vector's worth at a time,
-// and keeps the sample's byte. (The byte is kept by a saturating narrowing of
-// the masked word: Highway 1.0.3's TruncateTo from 32 to 8 bits picks the
-// wrong bytes on AVX3_DL.)
-void GatherWords(const GatherSet& set, const uint8_t* row, uint8_t* out)
-{
-    const hn::ScalableTag<uint32_t> d32;
-    const hn::RebindToSigned<decltype(d32)> di32;
-    const hn::Rebind<uint8_t, decltype(d32)> d8;
-    const size_t step = hn::Lanes(d32);
-    const size_t count = set.columns.size();
-    if (count < step || set.wordOffsets.empty()) {
-        GatherByColumns(set, row, out);
-        return;
-    }
-    const auto* words = reinterpret_cast<const uint32_t*>(row);
-    const auto gather = [&](size_t j) {
-        const auto picked = hn::GatherOffset(d32, words, hn::LoadU(di32, set.wordOffsets.data() + j));
-        const auto sample = hn::And(picked >> hn::LoadU(d32, set.wordShifts.data() + j), hn::Set(d32, 0xFF));
-        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di32, sample)), d8, out + j);
-    };
-    size_t j = 0;
-    for (; j + step <= count; j += step)
-        gather(j);
-    if (j < count)
-        gather(count - step);
-}
-
-#endif
-
-// The way each path picks a row's samples: shuffles where they pick many
-// samples each, else samples one by one, or gathered where the CPU gathers.
+// The way each path picks a row's samples: shuffles where they pick enough
+// samples each, else samples one by one. (The CPU's own gathers, four bytes
+// round each sample, lost to both at every ratio measured.)
 void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
 {
     const size_t count = set.columns.size();
@@ -464,11 +434,7 @@ void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
         GatherWindows16(set.window16, row, out);
         return;
     }
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-    GatherWords(set, row, out);
-#else
     GatherByColumns(set, row, out);
-#endif
 }
 
 // A band's pixels into place four by four: four columns of four pixels in,

@@ -98,15 +98,6 @@ GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength)
     set.window16 = BuildGatherProgram(columns, rowLength, 16, 16);
     set.window128 = BuildGatherProgram(columns, rowLength, 128, 64);
     set.window32 = BuildPairedProgram(columns, rowLength);
-    if (rowLength >= 4) {
-        set.wordOffsets.resize(columns.size());
-        set.wordShifts.resize(columns.size());
-        for (size_t j = 0; j < columns.size(); ++j) {
-            const uint32_t offset = std::min(columns[j], rowLength - 4);
-            set.wordOffsets[j] = static_cast<int32_t>(offset);
-            set.wordShifts[j] = 8 * (columns[j] - offset);
-        }
-    }
     set.columns = std::move(columns);
     return set;
 }

@@ -54,18 +54,14 @@ inline constexpr size_t kGatherSlack = 64;
 
 // Everything that picks one list of columns out of a row of `rowLength`
 // samples, in each of the ways a conversion path may choose: a column list,
-// shuffle programs for 16-byte and 128-byte windows, and the offsets of the
-// four-byte reads that hold each sample (never past the row's end) with the
-// shift that brings the sample down (none of these for rows shorter than 4).
-// Columns that only rise also get a program of paired windows (none for
-// others, or for rows shorter than 32).
+// and shuffle programs for 16-byte and 128-byte windows. Columns that only
+// rise also get a program of paired windows (none for others, or for rows
+// shorter than 32).
 struct GatherSet {
     std::vector<uint32_t> columns;
     GatherProgram window16;
     GatherProgram window128;
     PairedProgram window32;
-    std::vector<int32_t> wordOffsets;
-    std::vector<uint32_t> wordShifts;
 };
 
 // One list of luma columns, and its chroma columns (/ 2).
