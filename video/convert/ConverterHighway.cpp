@@ -101,11 +101,6 @@ inline constexpr Table128 kGreenHalfPlusOne = Tabulate([](int u) {
 inline constexpr double kWorthyWindow16 = 2.0;
 inline constexpr double kWorthyWindow128 = 8.0;
 
-inline double SamplesPerStep(const GatherProgram& program, size_t count)
-{
-    return program.steps.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(program.steps.size());
-}
-
 }  // namespace video::convert
 #endif
 
@@ -417,14 +412,13 @@ void GatherPairedWindows(const PairedProgram& program, const uint8_t* row, uint8
 // round each sample, lost to both at every ratio measured.)
 void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
 {
-    const size_t count = set.columns.size();
 #if HWY_TARGET == HWY_AVX3_DL
-    if (SamplesPerStep(set.window128, count) >= kWorthyWindow128) {
+    if (set.window128.samplesPerStep >= kWorthyWindow128) {
         GatherWindows128(set.window128, row, out);
         return;
     }
 #endif
-    if (SamplesPerStep(set.window16, count) >= kWorthyWindow16) {
+    if (set.window16.samplesPerStep >= kWorthyWindow16) {
 #if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
         if (!set.window32.steps.empty()) {
             GatherPairedWindows(set.window32, row, out);

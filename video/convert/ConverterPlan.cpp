@@ -59,6 +59,8 @@ GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t 
             GatherStep{source, static_cast<uint32_t>(first), static_cast<uint32_t>(next - first), available});
         first = next;
     }
+    if (!program.steps.empty())
+        program.samplesPerStep = static_cast<double>(count) / static_cast<double>(program.steps.size());
     return program;
 }
 

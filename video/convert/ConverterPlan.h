@@ -29,6 +29,7 @@ struct GatherStep {
 struct GatherProgram {
     uint32_t window = 0;
     uint32_t lanes = 0;
+    double samplesPerStep = 0;  // how many samples a shuffle picks, on average
     std::vector<GatherStep> steps;
     std::vector<uint8_t> indices;
 };
