@@ -15,24 +15,17 @@ namespace video::convert {
 // kGatherSlack bytes of slack.
 using GatherFunction = void (*)(const GatherSet& set, const uint8_t* row, uint8_t* out);
 
-// The same set on `count` rows of a plane: writes the picks of row rows[r]
-// (plane + rows[r] * lineSize) to out + r * kBandRows; out has kGatherSlack
-// bytes of slack behind the last.
-using GatherBandFunction = void (*)(const GatherSet& set, const uint8_t* plane, ptrdiff_t lineSize,
-                                    const uint32_t* rows, uint32_t count, uint8_t* out);
-
 // Writes `count` RGBA pixels (alpha 0) from gathered luma and chroma bytes.
 using ConvertFunction = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 
-// Writes pixel (j, k) of a band, held column by column (pixel k of column j
-// at band[(j * kBandRows + k) * 4]), to out + k * stride + j * 4, for j below
-// `columns` and k below `rows`.
-using TransposeFunction = void (*)(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out,
+// Writes pixel (j, k) of a band held column by column (pixel k of column j
+// at band[(j * height + k) * 4]) to out + k * stride + j * 4, for j below
+// `columns` and k below `height`.
+using TransposeFunction = void (*)(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out,
                                    size_t stride);
 
 struct ConverterKernels {
     GatherFunction gather;
-    GatherBandFunction gatherBand;
     ConvertFunction convert;
     TransposeFunction transpose;
     int64_t target;  // Highway's target bit of the instruction set; 0 for the plain path
@@ -42,7 +35,7 @@ struct ConverterKernels {
 // what is too short for a vector.
 void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out);
 void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
-void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride);
+void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride);
 ConverterKernels ScalarKernels();
 
 // The vector paths (ConverterHighway.cpp): one per instruction set Highway
@@ -55,14 +48,5 @@ struct VectorPath {
 };
 const std::vector<VectorPath>& VectorPaths();
 ConverterKernels BestKernels();
-
-// Calls gather for each row of the band.
-template <GatherFunction kGather>
-void GatherBandRows(const GatherSet& set, const uint8_t* plane, ptrdiff_t lineSize, const uint32_t* rows,
-                    uint32_t count, uint8_t* out)
-{
-    for (uint32_t r = 0; r < count; ++r)
-        kGather(set, plane + static_cast<ptrdiff_t>(rows[r]) * lineSize, out + size_t{r} * kBandRows);
-}
 
 }  // namespace video::convert

@@ -110,25 +110,15 @@ SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint
     SamplingPlan plan;
     plan.fit = FitIntoTarget(sourceWidth, sourceHeight, targetWidth, targetHeight, shape);
     plan.chromaWidth = (sourceWidth + 1) / 2;
-    plan.down = StoredIndices(plan.fit.down);
-    plan.across = StoredIndices(plan.fit.across);
-    plan.chromaAcross.resize(plan.across.size());
-    std::transform(plan.across.begin(), plan.across.end(), plan.chromaAcross.begin(),
-                   [](uint32_t index) { return index / 2; });
-
-    const size_t width = plan.fit.fittedWidth;
-    if (!plan.fit.transposed) {
-        plan.programs.push_back(BuildGatherPrograms(plan.across, sourceWidth, plan.chromaWidth));
-        plan.scratch.resize(3 * (width + kGatherSlack));
-    } else {
-        for (size_t first = 0; first < plan.down.size(); first += kBandRows) {
-            const size_t last = std::min(plan.down.size(), first + kBandRows);
-            plan.programs.push_back(BuildGatherPrograms({plan.down.begin() + static_cast<ptrdiff_t>(first),
-                                                         plan.down.begin() + static_cast<ptrdiff_t>(last)},
-                                                        sourceWidth, plan.chromaWidth));
-        }
-        plan.scratch.resize(3 * (width * kBandRows + kGatherSlack) + width * kBandRows * 4);
-    }
+    const bool transposed = plan.fit.transposed;
+    plan.rows = StoredIndices(transposed ? plan.fit.across : plan.fit.down);
+    plan.columns = BuildGatherPrograms(StoredIndices(transposed ? plan.fit.down : plan.fit.across), sourceWidth,
+                                       plan.chromaWidth);
+    const size_t line = transposed ? plan.fit.fittedHeight : plan.fit.fittedWidth;
+    if (!transposed)
+        plan.scratch.resize(3 * (line + kGatherSlack));
+    else
+        plan.scratch.resize(3 * (kBandColumns * line + kGatherSlack) + kBandColumns * line * 4);
     return plan;
 }
 

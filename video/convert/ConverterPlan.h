@@ -71,28 +71,25 @@ struct GatherPrograms {
     GatherSet chroma;
 };
 
-// A turned picture is converted in bands of this many fitted rows: each
-// stored row gives the band's samples of one fitted column, and the band's
-// pixels are turned into place at the end.
-inline constexpr uint32_t kBandRows = 16;
+// A turned picture is converted in bands of this many fitted columns: the
+// stored row each shows is gathered whole (its samples for every fitted
+// row), the band is converted in that order, and its pixels are turned into
+// place at the end.
+inline constexpr uint32_t kBandColumns = 64;
 
 struct SamplingPlan {
     FitGeometry fit;
     uint32_t chromaWidth = 0;  // stored chroma row length
-    // The stored row of each fitted row and the stored column of each
-    // fitted column; when transposed, the stored column of each fitted row
-    // and the stored row of each fitted column.
-    std::vector<uint32_t> down;
-    std::vector<uint32_t> across;
-    std::vector<uint32_t> chromaAcross;  // across / 2, the chroma rows when transposed
-    // Not transposed: one entry, picking `across` out of each stored row.
-    // Transposed: one entry per band of kBandRows fitted rows, picking their
-    // stored columns (`down`) out of the stored row of each fitted column.
-    std::vector<GatherPrograms> programs;
-    // Not transposed: gathered y, u and v of one fitted row, each
-    // fittedWidth + kGatherSlack. Transposed: y, u and v of one band, each
-    // fittedWidth * kBandRows + kGatherSlack, then its RGBA pixels,
-    // fittedWidth * kBandRows * 4.
+    // The stored rows gathered, one per line of the picture (a fitted row;
+    // a fitted column when transposed), and the stored columns picked from
+    // each, one per pixel along such a line (a fitted column; a fitted row
+    // when transposed).
+    std::vector<uint32_t> rows;
+    GatherPrograms columns;
+    // The gathered y, u and v: of one fitted row, each fittedWidth +
+    // kGatherSlack; when transposed, of a band of kBandColumns fitted
+    // columns, each kBandColumns * fittedHeight + kGatherSlack, then the
+    // band's RGBA pixels, kBandColumns * fittedHeight * 4.
     std::vector<uint8_t> scratch;
 };
 

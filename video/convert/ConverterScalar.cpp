@@ -57,19 +57,18 @@ void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs
     }
 }
 
-void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t rows, uint8_t* out, size_t stride)
+void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride)
 {
-    for (uint32_t k = 0; k < rows; ++k) {
+    for (uint32_t k = 0; k < height; ++k) {
         uint8_t* const line = out + k * stride;
         for (uint32_t j = 0; j < columns; ++j)
-            std::memcpy(line + size_t{j} * 4, band + (size_t{j} * kBandRows + k) * 4, 4);
+            std::memcpy(line + size_t{j} * 4, band + (size_t{j} * height + k) * 4, 4);
     }
 }
 
 ConverterKernels ScalarKernels()
 {
-    return ConverterKernels{&GatherByColumns, &GatherBandRows<&GatherByColumns>, &ConvertPixelsScalar,
-                            &TransposeBandScalar, 0};
+    return ConverterKernels{&GatherByColumns, &ConvertPixelsScalar, &TransposeBandScalar, 0};
 }
 
 }  // namespace video::convert

@@ -54,14 +54,59 @@ Span SpanOf(const GatherSet& set)
 void Prefetch(const uint8_t* row, Span span)
 {
     for (uint32_t column = span.first; column <= span.last; column += 64)
-        __builtin_prefetch(row + column, 0, 1);
-    __builtin_prefetch(row + span.last, 0, 1);
+        __builtin_prefetch(row + column);
+    __builtin_prefetch(row + span.last);
 }
+
+// Gathers the samples of the picture's lines (fitted rows, or fitted columns
+// when turned), each from its stored row, and asks for the next line's
+// stored rows while the caller works on this one.
+class LineGatherer {
+public:
+    LineGatherer(const ConverterKernels& kernels, const SamplingPlan& plan, const YuvSource& source)
+        : kernels_(kernels),
+          plan_(plan),
+          source_(source),
+          lumaSpan_(SpanOf(plan.columns.luma)),
+          chromaSpan_(SpanOf(plan.columns.chroma))
+    {
+    }
+
+    // Gathers line `index` into y, u and v; false (nothing written) when u
+    // and v would be what the line before gave them.
+    bool Gather(uint32_t index, uint8_t* y, uint8_t* u, uint8_t* v)
+    {
+        const uint32_t row = plan_.rows[index];
+        kernels_.gather(plan_.columns.luma, RowOf(source_.y, source_.yLineSize, row), y);
+        const bool newChroma = row / 2 != gatheredChromaRow_;
+        if (newChroma) {
+            gatheredChromaRow_ = row / 2;
+            kernels_.gather(plan_.columns.chroma, RowOf(source_.u, source_.uLineSize, gatheredChromaRow_), u);
+            kernels_.gather(plan_.columns.chroma, RowOf(source_.v, source_.vLineSize, gatheredChromaRow_), v);
+        }
+        if (index + 1 < plan_.rows.size() && plan_.rows[index + 1] != row) {
+            const uint32_t next = plan_.rows[index + 1];
+            Prefetch(RowOf(source_.y, source_.yLineSize, next), lumaSpan_);
+            if (next / 2 != gatheredChromaRow_) {
+                Prefetch(RowOf(source_.u, source_.uLineSize, next / 2), chromaSpan_);
+                Prefetch(RowOf(source_.v, source_.vLineSize, next / 2), chromaSpan_);
+            }
+        }
+        return newChroma;
+    }
+
+private:
+    const ConverterKernels& kernels_;
+    const SamplingPlan& plan_;
+    const YuvSource& source_;
+    const Span lumaSpan_;
+    const Span chromaSpan_;
+    uint32_t gatheredChromaRow_ = UINT32_MAX;
+};
 
 // The picture's rows as stored: for each fitted row, the sampled bytes of
 // its stored rows are gathered into the scratch rows, then turned into RGBA
-// straight into the picture. While a row is converted, the memory of the
-// next one is on its way.
+// straight into the picture.
 void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch, const YuvSource& source,
               uint8_t* fitted, size_t stride)
 {
@@ -72,74 +117,64 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
     uint8_t* const gatheredY = scratch;
     uint8_t* const gatheredU = gatheredY + scratchRow;
     uint8_t* const gatheredV = gatheredU + scratchRow;
-    const GatherPrograms& programs = plan.programs.front();
-    const Span lumaSpan = SpanOf(programs.luma);
-    const Span chromaSpan = SpanOf(programs.chroma);
-
-    uint32_t gatheredChromaRow = UINT32_MAX;
+    LineGatherer lines(kernels, plan, source);
     for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
         uint8_t* const line = fitted + size_t{i} * stride;
-        const uint32_t sourceRow = plan.down[i];
         // A row showing the same stored row as the one above (the rounding
         // does that now and then; an enlarged source does it often) is a copy
         // of it, margins included.
-        if (i > 0 && sourceRow == plan.down[i - 1]) {
+        if (i > 0 && plan.rows[i] == plan.rows[i - 1]) {
             std::memcpy(line, line - stride, stride);
             continue;
         }
-        kernels.gather(programs.luma, RowOf(source.y, source.yLineSize, sourceRow), gatheredY);
-        const uint32_t chromaRow = sourceRow / 2;
-        if (chromaRow != gatheredChromaRow) {
-            kernels.gather(programs.chroma, RowOf(source.u, source.uLineSize, chromaRow), gatheredU);
-            kernels.gather(programs.chroma, RowOf(source.v, source.vLineSize, chromaRow), gatheredV);
-            gatheredChromaRow = chromaRow;
-        }
-        if (i + 1 < fit.fittedHeight && plan.down[i + 1] != sourceRow) {
-            const uint32_t nextRow = plan.down[i + 1];
-            Prefetch(RowOf(source.y, source.yLineSize, nextRow), lumaSpan);
-            if (nextRow / 2 != chromaRow) {
-                Prefetch(RowOf(source.u, source.uLineSize, nextRow / 2), chromaSpan);
-                Prefetch(RowOf(source.v, source.vLineSize, nextRow / 2), chromaSpan);
-            }
-        }
+        lines.Gather(i, gatheredY, gatheredU, gatheredV);
         std::memset(line, 0, sideBytes);
         kernels.convert(gatheredY, gatheredU, gatheredV, line + sideBytes, fit.fittedWidth);
         std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
     }
 }
 
-// A turned picture, whose fitted rows run along stored columns: band by
-// band of kBandRows fitted rows, the stored row of each fitted column gives
-// that column's samples of the whole band (with the same shuffles as a row),
-// the band is converted in that order, and its pixels are turned into place.
+// A turned picture, whose fitted columns run along stored rows: band by band
+// of kBandColumns fitted columns, the stored row of each is gathered whole
+// (the samples of every fitted row, one after the other as the scratch
+// holds them), the band is converted in that order, and its pixels are
+// turned into place.
 void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch,
                     const YuvSource& source, uint8_t* fitted, size_t stride)
 {
     const FitGeometry& fit = plan.fit;
     const size_t sideBytes = size_t{fit.marginColumns} * 4;
     const size_t fittedBytes = size_t{fit.fittedWidth} * 4;
-    const size_t bandSamples = size_t{fit.fittedWidth} * kBandRows;
+    const size_t height = fit.fittedHeight;
+    const size_t bandSamples = kBandColumns * height;
     uint8_t* const gatheredY = scratch;
     uint8_t* const gatheredU = gatheredY + bandSamples + kGatherSlack;
     uint8_t* const gatheredV = gatheredU + bandSamples + kGatherSlack;
     uint8_t* const bandPixels = gatheredV + bandSamples + kGatherSlack;
 
-    for (size_t band = 0; band < plan.programs.size(); ++band) {
-        const uint32_t first = static_cast<uint32_t>(band) * kBandRows;
-        const uint32_t rows = std::min(kBandRows, fit.fittedHeight - first);
-        const GatherPrograms& programs = plan.programs[band];
-        kernels.gatherBand(programs.luma, source.y, source.yLineSize, plan.across.data(), fit.fittedWidth, gatheredY);
-        kernels.gatherBand(programs.chroma, source.u, source.uLineSize, plan.chromaAcross.data(), fit.fittedWidth,
-                           gatheredU);
-        kernels.gatherBand(programs.chroma, source.v, source.vLineSize, plan.chromaAcross.data(), fit.fittedWidth,
-                           gatheredV);
-        kernels.convert(gatheredY, gatheredU, gatheredV, bandPixels, bandSamples);
-        for (uint32_t k = 0; k < rows; ++k) {
-            uint8_t* const line = fitted + size_t{first + k} * stride;
-            std::memset(line, 0, sideBytes);
-            std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
+    for (uint32_t k = 0; k < fit.fittedHeight; ++k) {
+        uint8_t* const line = fitted + size_t{k} * stride;
+        std::memset(line, 0, sideBytes);
+        std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
+    }
+    LineGatherer lines(kernels, plan, source);
+    size_t chromaAt = 0;  // where the last chroma gathered lies
+    for (uint32_t first = 0; first < fit.fittedWidth; first += kBandColumns) {
+        const uint32_t columns = std::min(kBandColumns, fit.fittedWidth - first);
+        for (uint32_t j = 0; j < columns; ++j) {
+            const size_t at = j * height;
+            // Each line's gather may run past it into the next one's place,
+            // which the next gather then fills.
+            if (lines.Gather(first + j, gatheredY + at, gatheredU + at, gatheredV + at)) {
+                chromaAt = at;
+            } else if (chromaAt != at) {
+                std::memcpy(gatheredU + at, gatheredU + chromaAt, height);
+                std::memcpy(gatheredV + at, gatheredV + chromaAt, height);
+                chromaAt = at;
+            }
         }
-        kernels.transpose(bandPixels, fit.fittedWidth, rows, fitted + size_t{first} * stride + sideBytes, stride);
+        kernels.convert(gatheredY, gatheredU, gatheredV, bandPixels, columns * height);
+        kernels.transpose(bandPixels, columns, fit.fittedHeight, fitted + sideBytes + size_t{first} * 4, stride);
     }
 }
 
