@@ -23,7 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
     weston qt6-wayland
     lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm
-    libhwy-dev g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64
+    g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64
   )
   architectures+=(arm64)
 elif [ "${1:-}" = "--package" ]; then
