@@ -117,6 +117,13 @@ ConverterKernels Kernels() { return ScalarKernels(); }
 
 namespace {
 
+// Stored rows picked with one program, and where their samples go.
+template <size_t kRows>
+struct Rows {
+    const uint8_t* from[kRows];
+    uint8_t* to[kRows];
+};
+
 using D8 = hn::ScalableTag<uint8_t>;
 using V8 = hn::Vec<D8>;
 using D16 = hn::RepartitionToWide<D8>;
@@ -337,16 +344,21 @@ void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
 }
 
 // Up to 64 samples from a 128-byte window per permute.
-void GatherWindows128(const GatherProgram& program, const uint8_t* row, uint8_t* out)
+template <size_t kRows>
+void GatherWindows128(const GatherProgram& program, const Rows<kRows>& rows)
 {
     const uint8_t* indices = program.indices.data();
     for (const GatherStep& step : program.steps) {
         if (step.available == 128) {
-            const uint8_t* window = row + step.source;
-            _mm512_storeu_si512(out + step.target,
-                                _mm512_permutex2var_epi8(Load64(window), Load64(indices), Load64(window + 64)));
+            const __m512i picks = Load64(indices);
+            for (size_t r = 0; r < kRows; ++r) {
+                const uint8_t* window = rows.from[r] + step.source;
+                _mm512_storeu_si512(rows.to[r] + step.target,
+                                    _mm512_permutex2var_epi8(Load64(window), picks, Load64(window + 64)));
+            }
         } else {
-            GatherStepBytes(step, indices, row, out);
+            for (size_t r = 0; r < kRows; ++r)
+                GatherStepBytes(step, indices, rows.from[r], rows.to[r]);
         }
         indices += 64;
     }
@@ -374,16 +386,21 @@ void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
 #endif
 
 // Up to 16 samples from a 16-byte window per shuffle.
-void GatherWindows16(const GatherProgram& program, const uint8_t* row, uint8_t* out)
+template <size_t kRows>
+void GatherWindows16(const GatherProgram& program, const Rows<kRows>& rows)
 {
     const hn::Full128<uint8_t> d;
     const uint8_t* indices = program.indices.data();
     for (const GatherStep& step : program.steps) {
-        if (step.available == 16)
-            hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, row + step.source), hn::LoadU(d, indices)), d,
-                       out + step.target);
-        else
-            GatherStepBytes(step, indices, row, out);
+        if (step.available == 16) {
+            const auto picks = hn::LoadU(d, indices);
+            for (size_t r = 0; r < kRows; ++r)
+                hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, rows.from[r] + step.source), picks), d,
+                           rows.to[r] + step.target);
+        } else {
+            for (size_t r = 0; r < kRows; ++r)
+                GatherStepBytes(step, indices, rows.from[r], rows.to[r]);
+        }
         indices += 16;
     }
 }
@@ -392,43 +409,58 @@ void GatherWindows16(const GatherProgram& program, const uint8_t* row, uint8_t* 
 
 // Two 16-byte windows per 32-byte shuffle (which stays within each half),
 // each half stored where its samples go.
-void GatherPairedWindows(const PairedProgram& program, const uint8_t* row, uint8_t* out)
+template <size_t kRows>
+void GatherPairedWindows(const PairedProgram& program, const Rows<kRows>& rows)
 {
     const hn::Full256<uint8_t> d;
     const hn::Full128<uint8_t> half;
     const uint8_t* indices = program.indices.data();
     for (const PairedStep& step : program.steps) {
-        const auto picked = hn::TableLookupBytes(hn::LoadU(d, row + step.source), hn::LoadU(d, indices));
-        hn::StoreU(hn::LowerHalf(half, picked), half, out + step.target);
-        hn::StoreU(hn::UpperHalf(half, picked), half, out + step.target + step.lowCount);
+        const auto picks = hn::LoadU(d, indices);
+        for (size_t r = 0; r < kRows; ++r) {
+            const auto picked = hn::TableLookupBytes(hn::LoadU(d, rows.from[r] + step.source), picks);
+            hn::StoreU(hn::LowerHalf(half, picked), half, rows.to[r] + step.target);
+            hn::StoreU(hn::UpperHalf(half, picked), half, rows.to[r] + step.target + step.lowCount);
+        }
         indices += 32;
     }
 }
 
 #endif
 
-// The way each path picks a row's samples: shuffles where they pick enough
+// The way each path picks rows' samples: shuffles where they pick enough
 // samples each, else samples one by one. (The CPU's own gathers, four bytes
-// round each sample, lost to both at every ratio measured.)
-void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out)
+// round each sample, lost to both at every ratio measured.) Rows picked
+// together share each shuffle's picks.
+template <size_t kRows>
+void GatherRows(const GatherSet& set, const Rows<kRows>& rows)
 {
 #if HWY_TARGET == HWY_AVX3_DL
     if (set.window128.samplesPerStep >= kWorthyWindow128) {
-        GatherWindows128(set.window128, row, out);
+        GatherWindows128(set.window128, rows);
         return;
     }
 #endif
     if (set.window16.samplesPerStep >= kWorthyWindow16) {
 #if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
         if (!set.window32.steps.empty()) {
-            GatherPairedWindows(set.window32, row, out);
+            GatherPairedWindows(set.window32, rows);
             return;
         }
 #endif
-        GatherWindows16(set.window16, row, out);
+        GatherWindows16(set.window16, rows);
         return;
     }
-    GatherByColumns(set, row, out);
+    for (size_t r = 0; r < kRows; ++r)
+        GatherByColumns(set, rows.from[r], rows.to[r]);
+}
+
+void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out) { GatherRows<1>(set, {{row}, {out}}); }
+
+void GatherTwo(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
+               uint8_t* secondOut)
+{
+    GatherRows<2>(set, {{first, second}, {firstOut, secondOut}});
 }
 
 // A band's pixels into place: four by four, four columns of four pixels in,
@@ -541,7 +573,7 @@ void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8
 
 ConverterKernels Kernels()
 {
-    return ConverterKernels{&Gather, &ConvertPixels, &TransposeBand, HWY_TARGET};
+    return ConverterKernels{&Gather, &GatherTwo, &ConvertPixels, &TransposeBand, HWY_TARGET};
 }
 
 #endif

@@ -15,6 +15,11 @@ namespace video::convert {
 // kGatherSlack bytes of slack.
 using GatherFunction = void (*)(const GatherSet& set, const uint8_t* row, uint8_t* out);
 
+// The same for two rows (a chroma row's u and v), sharing the work of the
+// picking.
+using GatherTwoFunction = void (*)(const GatherSet& set, const uint8_t* first, uint8_t* firstOut,
+                                   const uint8_t* second, uint8_t* secondOut);
+
 // Writes `count` RGBA pixels (alpha 0) from gathered luma and chroma bytes.
 using ConvertFunction = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 
@@ -26,6 +31,7 @@ using TransposeFunction = void (*)(const uint8_t* band, uint32_t columns, uint32
 
 struct ConverterKernels {
     GatherFunction gather;
+    GatherTwoFunction gatherTwo;
     ConvertFunction convert;
     TransposeFunction transpose;
     int64_t target;  // Highway's target bit of the instruction set; 0 for the plain path
@@ -34,6 +40,8 @@ struct ConverterKernels {
 // The plain path, exact on its own; the vector paths use its pieces for
 // what is too short for a vector.
 void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out);
+void GatherTwoByColumns(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
+                        uint8_t* secondOut);
 void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count);
 void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride);
 ConverterKernels ScalarKernels();

@@ -39,6 +39,13 @@ void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out)
         out[j] = row[columns[j]];
 }
 
+void GatherTwoByColumns(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
+                        uint8_t* secondOut)
+{
+    GatherByColumns(set, first, firstOut);
+    GatherByColumns(set, second, secondOut);
+}
+
 void ConvertPixelsScalar(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* rgba, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -68,7 +75,7 @@ void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height,
 
 ConverterKernels ScalarKernels()
 {
-    return ConverterKernels{&GatherByColumns, &ConvertPixelsScalar, &TransposeBandScalar, 0};
+    return ConverterKernels{&GatherByColumns, &GatherTwoByColumns, &ConvertPixelsScalar, &TransposeBandScalar, 0};
 }
 
 }  // namespace video::convert

@@ -81,8 +81,8 @@ public:
         const bool newChroma = row / 2 != gatheredChromaRow_;
         if (newChroma) {
             gatheredChromaRow_ = row / 2;
-            kernels_.gather(plan_.columns.chroma, RowOf(source_.u, source_.uLineSize, gatheredChromaRow_), u);
-            kernels_.gather(plan_.columns.chroma, RowOf(source_.v, source_.vLineSize, gatheredChromaRow_), v);
+            kernels_.gatherTwo(plan_.columns.chroma, RowOf(source_.u, source_.uLineSize, gatheredChromaRow_), u,
+                               RowOf(source_.v, source_.vLineSize, gatheredChromaRow_), v);
         }
         if (index + 1 < plan_.rows.size() && plan_.rows[index + 1] != row) {
             const uint32_t next = plan_.rows[index + 1];
