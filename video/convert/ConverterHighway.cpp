@@ -158,6 +158,54 @@ HWY_INLINE V16 EvenBytes(D16 d16, V8 v) { return hn::And(hn::BitCast(d16, v), hn
 HWY_INLINE V16 OddBytes(D16 d16, V8 v) { return hn::ShiftRight<8>(hn::BitCast(d16, v)); }
 HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); }
 
+#if HWY_ARCH_X86
+
+// On x86 the same words come cheaper from instructions that work within each
+// 128-bit block, as its byte interleaves do: pmaddubsw weighs and adds the
+// two bytes of a word (cu and cv side by side), and packuswb narrows words
+// to bytes with the saturation to 0..255 and puts them back in their order.
+HWY_INLINE __m128i MulAddPairs(__m128i bytes, __m128i weights) { return _mm_maddubs_epi16(bytes, weights); }
+HWY_INLINE __m128i PackSaturated(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE __m256i MulAddPairs(__m256i bytes, __m256i weights) { return _mm256_maddubs_epi16(bytes, weights); }
+HWY_INLINE __m256i PackSaturated(__m256i low, __m256i high) { return _mm256_packus_epi16(low, high); }
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE __m512i MulAddPairs(__m512i bytes, __m512i weights) { return _mm512_maddubs_epi16(bytes, weights); }
+HWY_INLINE __m512i PackSaturated(__m512i low, __m512i high) { return _mm512_packus_epi16(low, high); }
+#endif
+
+HWY_INLINE void X86Words(D8 d8, V8 y, V8 cu, V8 cv, V8 uUp, V8& red, V8& green, V8& m)
+{
+    const D16 d16;
+    const hn::RebindToSigned<D16> di16;
+    const V8 zero = hn::Zero(d8);
+    // Per word: 7 cv (weights 0 and 7), and -cu - 3 cv (weights -1 and -3).
+    const V8 sevenV = hn::BitCast(d8, hn::Set(d16, 0x0700));
+    const V8 minusUThreeV = hn::BitCast(d8, hn::Set(d16, 0xFDFF));
+    const auto half = [&](bool upper, V8 a, V8 b) { return upper ? hn::ZipUpper(d16, a, b) : hn::ZipLower(d16, a, b); };
+    const auto words = [&](bool upper, auto& redWords, auto& greenWords, auto& thirds) {
+        const V16 y16 = half(upper, y, zero);
+        const V16 pairs = half(upper, cu, cv);
+        const V16 fifths =
+            hn::MulHigh(hn::Add(V16{MulAddPairs(pairs.raw, sevenV.raw)}, hn::Set(d16, 4)), hn::Set(d16, 13108));
+        const V16 sixths = hn::MulHigh(hn::Add(V16{MulAddPairs(pairs.raw, minusUThreeV.raw)}, hn::Set(d16, 1022)),
+                                       hn::Set(d16, 10923));
+        redWords = hn::Add(hn::BitCast(di16, y16), hn::BitCast(di16, hn::Sub(fifths, hn::Set(d16, 180))));
+        greenWords = hn::Add(hn::BitCast(di16, y16), hn::BitCast(di16, hn::Sub(sixths, hn::Set(d16, 85))));
+        thirds = hn::MulHigh(half(upper, uUp, zero), hn::Set(d16, 21846));
+    };
+    auto redLow = hn::Zero(di16), redHigh = hn::Zero(di16), greenLow = hn::Zero(di16), greenHigh = hn::Zero(di16);
+    V16 thirdLow = hn::Zero(d16), thirdHigh = hn::Zero(d16);
+    words(false, redLow, greenLow, thirdLow);
+    words(true, redHigh, greenHigh, thirdHigh);
+    red = V8{PackSaturated(redLow.raw, redHigh.raw)};
+    green = V8{PackSaturated(greenLow.raw, greenHigh.raw)};
+    m = V8{PackSaturated(thirdLow.raw, thirdHigh.raw)};
+}
+
+#endif
+
 // (a + b + 1) / 2 for bytes of any size. Highway 1.0.3's AverageRound adds
 // in bytes on SVE without SVE2, where a sum above 255 wraps; there the same
 // average comes from the bits.
@@ -186,6 +234,12 @@ HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const 
     const V8 uUp = hn::SaturatedSub(cu, centre);
     const V8 blue = hn::SaturatedSub(hn::SaturatedAdd(y, uUp), hn::SaturatedSub(centre, cu));
 
+#if HWY_ARCH_X86
+    V8 red = zero;
+    V8 green = zero;
+    V8 m = zero;
+    X86Words(d8, y, cu, cv, uUp, red, green, m);
+#else
     const V16 yEven = EvenBytes(d16, y);
     const V16 yOdd = OddBytes(d16, y);
     const V16 vEven = EvenBytes(d16, cv);
@@ -194,6 +248,7 @@ HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const 
     V8 green = Bytes(d8, GreenWords(d16, yEven, EvenBytes(d16, cu), vEven),
                      GreenWords(d16, yOdd, OddBytes(d16, cu), vOdd));
     const V8 m = Bytes(d8, Thirds(d16, EvenBytes(d16, uUp)), Thirds(d16, OddBytes(d16, uUp)));
+#endif
 
     // Red dips where y < bound (the bound for the chroma byte whose nibble
     // matches), i.e. y + 1 <= bound; red is at least 63 there.
