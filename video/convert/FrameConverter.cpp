@@ -37,38 +37,13 @@ const uint8_t* RowOf(const uint8_t* plane, int lineSize, uint32_t row)
     return plane + static_cast<ptrdiff_t>(row) * lineSize;
 }
 
-// The span of a row its samples lie in, first and last column.
-struct Span {
-    uint32_t first;
-    uint32_t last;
-};
-
-Span SpanOf(const GatherSet& set)
-{
-    const uint32_t a = set.columns.front();
-    const uint32_t b = set.columns.back();
-    return a < b ? Span{a, b} : Span{b, a};
-}
-
-// Asks for the lines of a row's span ahead of their use.
-void Prefetch(const uint8_t* row, Span span)
-{
-    for (uint32_t column = span.first; column <= span.last; column += 64)
-        __builtin_prefetch(row + column);
-    __builtin_prefetch(row + span.last);
-}
-
 // Gathers the samples of the picture's lines (fitted rows, or fitted columns
-// when turned), each from its stored row, and asks for the next line's
-// stored rows while the caller works on this one.
+// when turned), each from its stored row. (Asking for the next line's memory
+// ahead made no difference: the CPU streams each stored row by itself.)
 class LineGatherer {
 public:
     LineGatherer(const ConverterKernels& kernels, const SamplingPlan& plan, const YuvSource& source)
-        : kernels_(kernels),
-          plan_(plan),
-          source_(source),
-          lumaSpan_(SpanOf(plan.columns.luma)),
-          chromaSpan_(SpanOf(plan.columns.chroma))
+        : kernels_(kernels), plan_(plan), source_(source)
     {
     }
 
@@ -84,14 +59,6 @@ public:
             kernels_.gatherTwo(plan_.columns.chroma, RowOf(source_.u, source_.uLineSize, gatheredChromaRow_), u,
                                RowOf(source_.v, source_.vLineSize, gatheredChromaRow_), v);
         }
-        if (index + 1 < plan_.rows.size() && plan_.rows[index + 1] != row) {
-            const uint32_t next = plan_.rows[index + 1];
-            Prefetch(RowOf(source_.y, source_.yLineSize, next), lumaSpan_);
-            if (next / 2 != gatheredChromaRow_) {
-                Prefetch(RowOf(source_.u, source_.uLineSize, next / 2), chromaSpan_);
-                Prefetch(RowOf(source_.v, source_.vLineSize, next / 2), chromaSpan_);
-            }
-        }
         return newChroma;
     }
 
@@ -99,8 +66,6 @@ private:
     const ConverterKernels& kernels_;
     const SamplingPlan& plan_;
     const YuvSource& source_;
-    const Span lumaSpan_;
-    const Span chromaSpan_;
     uint32_t gatheredChromaRow_ = UINT32_MAX;
 };
 
