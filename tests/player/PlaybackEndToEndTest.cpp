@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/ModalRun.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/QtTestHelpers.h"
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/ScreenGrabs.h"
 #include "video/convert/FrameConverter.h"
 
 using namespace testsupport;

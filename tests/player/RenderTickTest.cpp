@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "player/TimerIds.h"
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/PlayerOnScreen.h"
 
 using namespace testsupport;
 
@@ -19,15 +20,13 @@ constexpr Rgb kBlue{58, 106, 150};
 
 constexpr int kMargin = 40;
 
-// Runs the player window with rendering in the test's hands: the render
-// timer is stopped, the player is playing, presents and status texts are
-// recorded.
-class RenderTickTest : public ::testing::Test {
+// The player window with rendering in the test's hands: the render timer is
+// stopped, the player is playing, presents and status texts are recorded.
+class RenderTickTest : public PlayerOnScreen {
 protected:
     void Run(const std::function<void()>& body)
     {
-        RunPlayerWindow(dialog, [&]() {
-            ASSERT_NE(record.m_pSwapChain, nullptr);
+        PlayerOnScreen::Run([&]() {
             dialog.KillTimer(TIMER_RENDER);
             record.m_bPaused = false;
             record.m_bStopped = false;
@@ -46,8 +45,6 @@ protected:
 
     const QStringList& StatusTexts() const { return dialog.StatusTexts(); }
 
-    StatusRecordingPlayer dialog;
-    PlayerProbe record{dialog};
     video::PixelSize target;
     PresentRecorder* presents = nullptr;
 };

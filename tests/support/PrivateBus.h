@@ -64,21 +64,3 @@ bool ProcessGone(qint64 pid);
 std::vector<std::string> CommandLineOf(qint64 pid);
 
 }  // namespace testsupport
-
-namespace testsupport {
-
-// Sets an environment variable of this process for the length of a scope.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const QString& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_oldValue;
-};
-
-}  // namespace testsupport
