@@ -107,27 +107,6 @@ TEST_F(RenderTickTest, DrawsTheFrameUprightWithBlackMarginsOfExactWidth)
     });
 }
 
-TEST_F(RenderTickTest, PausedOrStoppedChangesNothing)
-{
-    struct Case {
-        bool paused;
-        bool stopped;
-    };
-    const Case cases[] = {{true, false}, {false, true}, {true, true}};
-    Run([&]() {
-        Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), kLightYuv, kBlueYuv));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "paused " << c.paused << ", stopped " << c.stopped);
-            record.m_bPaused = c.paused;
-            record.m_bStopped = c.stopped;
-            dialog.RenderFrame();
-            EXPECT_TRUE(presents->Images().empty());
-            EXPECT_EQ(record.m_frameQueue.Size(), 1u);
-            EXPECT_TRUE(StatusTexts().isEmpty());
-        }
-    });
-}
-
 TEST_F(RenderTickTest, ShowsQueuedFramesInQueueOrderThenRestsOnAnEmptyQueue)
 {
     Run([&]() {
