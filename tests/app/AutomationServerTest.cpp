@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <chrono>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/support/BusNames.h"
 #include "tests/support/PrivateBus.h"
@@ -64,6 +67,59 @@ QDBusMessage Call(QDBusConnection& connection, const QString& service, const QSt
 {
     return connection.call(QDBusMessage::createMethodCall(service, path, interface, member), QDBus::Block,
                            kCallTimeoutMs);
+}
+
+// What introspection XML declares, read here on its own terms: whether it
+// is well formed, its document element, the members of each interface (as
+// "method Play", "property Volume", ...) and the text of its comments.
+struct Introspection {
+    bool wellFormed = false;
+    QString root;
+    std::map<std::string, std::vector<std::string>> interfaces;
+    QStringList comments;
+};
+
+Introspection ReadIntrospection(const QString& xml)
+{
+    Introspection read;
+    QXmlStreamReader reader(xml);
+    std::string interface;  // the one the reader is inside, or empty
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isComment()) {
+            read.comments << reader.text().toString();
+        } else if (reader.isStartElement()) {
+            const QString name = reader.name().toString();
+            if (read.root.isEmpty())
+                read.root = name;
+            if (name == QLatin1String("interface")) {
+                interface = reader.attributes().value(QLatin1String("name")).toString().toStdString();
+                read.interfaces[interface];
+            } else if (!interface.empty() && name != QLatin1String("arg") && name != QLatin1String("annotation")) {
+                read.interfaces[interface].push_back(
+                    (name + QLatin1Char(' ') + reader.attributes().value(QLatin1String("name")).toString())
+                        .toStdString());
+            }
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("interface")) {
+            interface.clear();
+        }
+    }
+    read.wellFormed = !reader.hasError();
+    return read;
+}
+
+// The interface file as a client reads it: the one interface of the
+// player's objects, with no members, from version 1.0 of the player's type
+// library.
+void ExpectTheInterfaceFile(const QString& path)
+{
+    const Introspection file = ReadIntrospection(QString::fromUtf8(ReadFile(path)));
+    ASSERT_TRUE(file.wellFormed) << path.toStdString() << " is no well-formed XML";
+    EXPECT_EQ(file.root, QStringLiteral("node"));
+    EXPECT_EQ(file.interfaces,
+              (std::map<std::string, std::vector<std::string>>{{"Tavrix_Video_Player.ITavrix_Video_Player", {}}}));
+    EXPECT_EQ(file.comments.filter(QStringLiteral("Tavrix_Video_Player 1.0:")).size(), 1)
+        << "no version 1.0 in " << file.comments.join(QLatin1Char('|')).toStdString();
 }
 
 class AutomationServerTest : public ::testing::Test {
@@ -147,7 +203,7 @@ TEST_P(RegistrationSwitchTest, WritesBothFilesAndEndsWithoutWindow)
     RunToEnd(GetParam());
 
     EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
-    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    ExpectTheInterfaceFile(InterfaceFile());
     // The interfaces folder did not exist: it is the user's alone.
     EXPECT_EQ(QFileInfo(QFileInfo(InterfaceFile()).path()).permissions() & 0x0077, 0)
         << "group or others may use the new folder";
@@ -338,7 +394,7 @@ TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
     ASSERT_TRUE(
         WaitUntil([&] { return !(windows = x11.ShownWindowsOf(program->processId())).empty(); }, kProcessTimeout));
     EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
-    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    ExpectTheInterfaceFile(InterfaceFile());
     // No automation start: nobody offers the class object.
     QDBusConnection client = m_bus.Connect();
     EXPECT_FALSE(client.interface()->isServiceRegistered(kProgId).value());
@@ -480,28 +536,6 @@ TEST_F(ActivatedServerTest, CloseRequestOnlyHidesWindowWhileObjectIsHeld)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
 }
 
-// The members an interface declares in introspection XML, or -1 when the
-// interface is not there.
-int MembersOf(const QString& xml, const QString& interface)
-{
-    QXmlStreamReader reader(xml);
-    int members = -1;
-    bool inside = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("interface")) {
-            inside = reader.attributes().value(QLatin1String("name")) == interface;
-            if (inside)
-                members = 0;
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("interface")) {
-            inside = false;
-        } else if (inside && reader.isStartElement()) {
-            ++members;
-        }
-    }
-    return members;
-}
-
 TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
 {
     const Created object = CreateObject(m_client);
@@ -512,8 +546,12 @@ TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
              QStringLiteral("Introspect"));
     ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
     const QString xml = introspection.arguments().value(0).toString();
-    EXPECT_EQ(MembersOf(xml, kDispatchInterface), 0) << xml.toStdString();
-    EXPECT_EQ(MembersOf(xml, kObjectInterface), 1) << xml.toStdString();
+    const Introspection declared = ReadIntrospection(xml);
+    ASSERT_TRUE(declared.wellFormed) << xml.toStdString();
+    ASSERT_TRUE(declared.interfaces.count(kDispatchInterface.toStdString())) << xml.toStdString();
+    ASSERT_TRUE(declared.interfaces.count(kObjectInterface.toStdString())) << xml.toStdString();
+    EXPECT_EQ(declared.interfaces.at(kDispatchInterface.toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(declared.interfaces.at(kObjectInterface.toStdString()), std::vector<std::string>{"method Release"});
 
     // Release belongs to the object's lifetime interface, not to this one.
     for (const QString& member : {QStringLiteral("Play"), QStringLiteral("Invoke"), QStringLiteral("Release")}) {
