@@ -6,11 +6,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -449,6 +451,58 @@ TEST_F(ActivatedServerTest, ClientLeavingTheBusEndsProgram)
     m_bus.Disconnect(m_client);
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
 }
+
+// A client that leaves before its object is served: a fire-and-forget
+// CreateObject from a client gone before the program could answer. Either
+// the bus starts the program for the request, and drops it as the client
+// has gone by the time the program takes the name; or the request reaches a
+// program already running (held still here until the client has gone),
+// which finds its client gone. Nobody holds an object then, and the program,
+// started for automation, ends.
+struct LeavingClient {
+    const char* name;
+    bool programRunsFirst;
+    friend void PrintTo(const LeavingClient& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClientLeavingTest : public ActivatedServerTest, public ::testing::WithParamInterface<LeavingClient> {};
+
+TEST_P(ClientLeavingTest, BeforeItsObjectIsServedLeavesNoProgramRunning)
+{
+    const bool programRunsFirst = GetParam().programRunsFirst;
+    QDBusConnection observer = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, observer, QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&offered] { offered = true; });
+    ASSERT_TRUE(observer.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
+
+    QProcess* program = nullptr;
+    if (programRunsFirst) {
+        program = m_bus.Start(kProgram, {QStringLiteral("-Embedding")});
+        ASSERT_TRUE(WaitUntil([&] { return offered || program->state() == QProcess::NotRunning; }, kProcessTimeout));
+        ASSERT_TRUE(offered) << "the program ended with " << program->exitCode() << " before taking the name";
+        ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGSTOP), 0);
+    }
+    QDBusConnection client = m_bus.Connect();
+    ASSERT_TRUE(client.send(
+        QDBusMessage::createMethodCall(kProgId, kFactoryPath, kFactoryInterface, QStringLiteral("CreateObject"))));
+    // The bus answers the client's next call after it has taken the request.
+    ASSERT_TRUE(client.interface()->isServiceRegistered(kProgId).isValid());
+    m_bus.Disconnect(client);
+
+    const auto running = [&] {
+        return program ? program->state() != QProcess::NotRunning : !m_bus.ProgramsStartedByTheBus().empty();
+    };
+    if (programRunsFirst)
+        ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGCONT), 0);
+    else
+        ASSERT_TRUE(WaitUntil([&] { return offered; }, kProcessTimeout)) << "the bus started no program";
+    EXPECT_TRUE(WaitUntil([&] { return !running(); }, kProcessTimeout)) << "the program outlived its client";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ClientLeavingTest,
+                         ::testing::Values(LeavingClient{"StartedForIt", false}, LeavingClient{"RunningAlready", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivatedServerTest, OnlyTheCreatorMayRelease)
 {

@@ -45,6 +45,9 @@ public:
     QProcess* Start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     // The process behind a bus name, or 0.
     qint64 PidOf(const QString& busName);
+    // The processes the bus started for its clients that still run (the
+    // daemon's process group, which they stay in, but the daemon).
+    std::vector<qint64> ProgramsStartedByTheBus() const;
 
     // Sanitizer reports written by any process on this bus, with their text.
     QStringList SanitizerReports() const;
