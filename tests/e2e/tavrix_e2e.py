@@ -397,7 +397,8 @@ class Compositor:
 # clock_960x540.mkv: frame i is a flat grey of luma 16 + i (make_clips.py).
 CLOCK_FRAMES = 220
 MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter
-MIN_FPS = 5.0   # a floor that only a stalled clock misses
+MIN_FPS = 15.0  # 20 from the clock, less what a loaded machine may cost it
+SECONDS = 2.0   # how long each measurement watches the clock
 
 
 def clock_frame(pixel):
@@ -441,6 +442,29 @@ def sweep_pointer(column, top, bottom, sweeps=40):
         for y in ys:
             moves += ["mousemove", str(column), str(y), "sleep", "0.005"]
     return subprocess.Popen(["xdotool", *moves])
+
+
+def clock_with_and_without_pointer(test, screen, x, y, buttons):
+    """The clock clip's pictures a second at (x, y), first with the pointer
+    still, then while it sweeps up and down the column of the buttons (their
+    screen rectangles, top to bottom) in small steps for the whole period:
+    each crossing of a button's edge repaints the button, which must draw no
+    picture of its own. Both rates must be the clock's 20 a second, within
+    MIN_FPS and MAX_FPS; returns them."""
+    still = frames_per_second(test, screen, x, y, SECONDS)
+    column = buttons[0][0] + buttons[0][2] // 2
+    mover = sweep_pointer(column, buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4)
+    try:
+        time.sleep(0.1)
+        moving = frames_per_second(test, screen, x, y, SECONDS)
+        test.assertIsNone(mover.poll(), "the pointer stopped moving before the measurement ended")
+    finally:
+        mover.kill()
+        mover.wait()
+    for rate, what in ((still, "with the pointer still"), (moving, "while the pointer moves over the buttons")):
+        test.assertLessEqual(rate, MAX_FPS, f"frames per second {what}")
+        test.assertGreater(rate, MIN_FPS, f"frames per second {what}")
+    return still, moving
 
 
 class Player:
