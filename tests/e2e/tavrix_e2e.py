@@ -135,13 +135,14 @@ def children(accessible):
 ITEM_VIEWS = {"list", "tree", "table", "tree table", "split pane", "combo box"}
 
 
-def descendants(accessible):
+def descendants(accessible, item_views=ITEM_VIEWS):
+    """Every accessible below, but not the items of the item views."""
     for child in children(accessible):
         if child is None:
             continue
         yield child
-        if child.get_role_name() not in ITEM_VIEWS:
-            yield from descendants(child)
+        if child.get_role_name() not in item_views:
+            yield from descendants(child, item_views)
 
 
 def extents(accessible):
@@ -280,6 +281,14 @@ def xdotool(*args):
 
 def click_at(x, y):
     xdotool("mousemove", "--sync", x, y, "click", "1")
+
+
+def park_pointer(screen):
+    """Moves the pointer into the screen's bottom-right corner, off every
+    window a scenario looks at: the scenarios share one pointer, and one
+    resting over a picture shows in it where the compositor draws it."""
+    root = screen.display.screen()
+    xdotool("mousemove", "--sync", root.width_in_pixels - 1, root.height_in_pixels - 1)
 
 
 def key(name):
@@ -658,20 +667,37 @@ class Player:
             raise AssertionError(f"no file chooser appeared; status {self.status()!r}")
         return chooser
 
+    def chooser_name_field(self, chooser):
+        fields = [a for a in descendants(chooser) if a.get_role_name() == "text" and a.get_name().startswith("File name")]
+        if len(fields) != 1:
+            raise AssertionError(f"expected one file-name field in the chooser, found {len(fields)}")
+        return fields[0]
+
+    def chooser_files(self, chooser):
+        """The files the chooser lists in its shown view of the folder (inside
+        its split pane, beside the sidebar): {name: the cell of the name}."""
+        views = [a for a in descendants(chooser, ITEM_VIEWS - {"split pane"})
+                 if a.get_name() == "Files" and "showing" in states(a)]
+        if len(views) != 1:
+            raise AssertionError(f"expected one shown view of the files in the chooser, found {len(views)}")
+        cells = (Atspi.Table.get_accessible_at(views[0], row, 0) for row in range(Atspi.Table.get_n_rows(views[0])))
+        return {cell.get_name(): cell for cell in cells}
+
+    def chooser_button(self, chooser, name):
+        buttons = [a for a in descendants(chooser) if a.get_role_name() == "push button" and a.get_name() == name]
+        if len(buttons) != 1:
+            raise AssertionError(f"expected one {name} button in the chooser, found {len(buttons)}")
+        return buttons[0]
+
     def answer_chooser(self, path):
         """Types the absolute path into the chooser's file-name field and
         accepts it with the chooser's own accept button."""
         chooser = self.wait_chooser()
-        controls = list(descendants(chooser))
-        fields = [a for a in controls if a.get_role_name() == "text" and a.get_name().startswith("File name")]
-        accept = [a for a in controls if a.get_role_name() == "push button" and a.get_name() == "Open"]
-        if len(fields) != 1 or len(accept) != 1:
-            raise AssertionError(f"expected one file-name field and one Open button in the chooser, found "
-                                 f"{len(fields)} and {len(accept)}")
-        Atspi.EditableText.set_text_contents(fields[0], path)
-        if not wait_until(lambda: "enabled" in states(accept[0]), PROMPT):
+        Atspi.EditableText.set_text_contents(self.chooser_name_field(chooser), path)
+        accept = self.chooser_button(chooser, "Open")
+        if not wait_until(lambda: "enabled" in states(accept), PROMPT):
             raise AssertionError("the chooser's accept button is not enabled after typing the path")
-        press(accept[0])
+        press(accept)
         if not wait_until(lambda: self.chooser() is None, PROMPT):
             raise AssertionError("the chooser stayed open after accepting a file")
 

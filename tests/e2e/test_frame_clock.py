@@ -27,8 +27,7 @@ class FrameClockTest(unittest.TestCase):
         player = self.player
         x, y = player.centre(player.view())
         # Keep the pointer off the window while the clock runs alone.
-        e2e.xdotool("mousemove", "--sync", self.screen.display.screen().width_in_pixels - 1,
-                    self.screen.display.screen().height_in_pixels - 1)
+        e2e.park_pointer(self.screen)
         player.select(e2e.clip("clock_960x540.mkv"))
         e2e.press(player.button("Play"))
         self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")

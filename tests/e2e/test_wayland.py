@@ -36,6 +36,8 @@ class WaylandTest(unittest.TestCase):
     def setUp(self):
         self.screen = e2e.Screen()
         self.addCleanup(self.screen.close)
+        # Off the compositor's window: the picture is looked for on the screen.
+        e2e.park_pointer(self.screen)
         self.compositor = e2e.Compositor()
         self.addCleanup(self.compositor.close)
         self.player = e2e.Player(self.screen, compositor=self.compositor)
@@ -110,9 +112,6 @@ class WaylandTest(unittest.TestCase):
         e2e.press(player.button("Stop"))
         player.wait_buttons(e2e.ROW_STOPPED)
         x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
-        # The pointer off the window while the clock runs alone.
-        root = self.screen.display.screen()
-        e2e.xdotool("mousemove", "--sync", root.width_in_pixels - 1, root.height_in_pixels - 1)
         player.select(e2e.clip("clock_960x540.mkv"))
         e2e.press(player.button("Play"))
         self.assertTrue(e2e.wait_until(lambda: e2e.clock_frame(self.screen.pixel(x, y)) is not None, e2e.PROMPT),
