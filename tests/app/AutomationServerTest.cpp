@@ -38,9 +38,10 @@ using testsupport::WaitUntil;
 namespace {
 
 const QString kProgram = QStringLiteral(TAVRIX_PROGRAM);
-// Starting a program under the sanitizers on a busy machine can be slow.
+// Starting a program under the sanitizers on a busy machine can be slow,
+// and so can its window on an X server that gets little of the processor.
 constexpr int kCallTimeoutMs = 60000;
-constexpr auto kProcessTimeout = 30s;
+constexpr auto kProcessTimeout = 60s;
 
 QByteArray ReadFile(const QString& path)
 {
@@ -359,26 +360,37 @@ TEST_F(AutomationServerTest, UnregisterWithoutRegistrationEndsQuietly)
     EXPECT_FALSE(QFile::exists(InterfaceFile()));
 }
 
-TEST_F(AutomationServerTest, AutomationStartOffersClassObjectAndTouchesNoFile)
+// An automation start offers the class object under the well-known name and
+// leaves the registration as it finds it. Each start is a case of its own,
+// on a bus of its own: a program killed just before the next one starts was
+// the X server's last client, and the server is still resetting.
+class AutomationStartTest : public AutomationServerTest, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(AutomationStartTest, OffersClassObjectAndTouchesNoFile)
 {
-    for (const QStringList& arguments : {QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
-                                         QStringList{QStringLiteral("-automation")}}) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        WriteFile(ActivationFile(), "kept as it is");
-        QFile::remove(InterfaceFile());
-        QDBusConnection client = m_bus.Connect();
+    WriteFile(ActivationFile(), "kept as it is");
+    QDBusConnection client = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, client, QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&offered] { offered = true; });
+    ASSERT_TRUE(client.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
 
-        QProcess* program = m_bus.Start(kProgram, arguments);
-        ASSERT_TRUE(
-            WaitUntil([&] { return client.interface()->isServiceRegistered(kProgId).value(); }, kProcessTimeout));
-        EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
+    QProcess* program = m_bus.Start(kProgram, GetParam());
+    // The bus says when the name is taken, the program when it ends: a slow
+    // start is waited for, and one that ends fails at once.
+    ASSERT_TRUE(WaitUntil([&] { return offered || program->state() == QProcess::NotRunning; }, kProcessTimeout))
+        << "the program neither took the name nor ended";
+    ASSERT_TRUE(offered) << "the program ended with " << program->exitCode() << " before taking the name";
+    EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
 
-        EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
-        EXPECT_FALSE(QFile::exists(InterfaceFile()));
-        program->kill();
-        program->waitForFinished();
-    }
+    EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
+    EXPECT_FALSE(QFile::exists(InterfaceFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, AutomationStartTest,
+                         ::testing::Values(QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
+                                           QStringList{QStringLiteral("-automation")}),
+                         ArgumentsName);
 
 // --- Normal start -----------------------------------------------------------
 
