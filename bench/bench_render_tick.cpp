@@ -7,7 +7,10 @@
 
 #include "player/PictureTexture.h"
 #include "player/TimerIds.h"
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/ModalRun.h"
+#include "tests/support/PlayerProbe.h"
+#include "tests/support/ScreenGrabs.h"
 
 namespace {
 

@@ -124,13 +124,15 @@ int RunApplication(int argc, char** argv)
         return 1;
     const DisplayEnvironment environment = DisplayEnvironmentOf(argc, argv);
     std::unique_ptr<QCoreApplication> application;
-    if (CanOpenDisplay(environment)) {
+    auto probe = std::make_unique<HeldX11Connection>();
+    if (CanOpenDisplay(environment, probe.get())) {
         g_startingProgram = ProgramName(argv);
         g_startingEnvironment = &environment;
         g_qtHandler = qInstallMessageHandler(&StartUpMessages);
         auto gui = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(g_qtHandler);
         g_startingProgram = nullptr;
+        probe.reset();  // Qt holds a connection of its own now
         // Only the end of the modal run or an automation client ends the program.
         gui->setQuitOnLastWindowClosed(false);
         application = std::move(gui);

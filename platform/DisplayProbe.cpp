@@ -38,15 +38,17 @@ std::vector<std::string> Split(const std::string& list, char separator)
     return parts;
 }
 
-bool X11Accepts(const DisplayEnvironment& environment)
+// The connection to the X server, or null; the caller disconnects it.
+xcb_connection_t* ConnectToX11(const DisplayEnvironment& environment)
 {
     if (environment.x11Display.empty())
-        return false;
+        return nullptr;
     xcb_connection_t* connection = xcb_connect(environment.x11Display.c_str(), nullptr);
-    const bool connected = connection && xcb_connection_has_error(connection) == 0;
-    if (connection)
+    if (connection && xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
-    return connected;
+        return nullptr;
+    }
+    return connection;
 }
 
 // The compositor's socket, found as libwayland finds it: WAYLAND_DISPLAY
@@ -102,12 +104,23 @@ std::string PlatformsToTry(const DisplayEnvironment& environment)
     return names;
 }
 
-bool CanOpenDisplay(const DisplayEnvironment& environment)
+HeldX11Connection::~HeldX11Connection()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool CanOpenDisplay(const DisplayEnvironment& environment, HeldX11Connection* held)
 {
     for (const std::string& name : Split(PlatformsToTry(environment), ';')) {
         if (name == "xcb") {
-            if (X11Accepts(environment))
+            if (xcb_connection_t* connection = ConnectToX11(environment)) {
+                if (held && !held->m_connection)
+                    held->m_connection = connection;
+                else
+                    xcb_disconnect(connection);
                 return true;
+            }
         } else if (name == "wayland" || name == "wayland-egl") {
             if (WaylandAccepts(environment))
                 return true;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct xcb_connection_t;
+
 namespace platform {
 
 struct DisplayEnvironment {
@@ -26,10 +28,27 @@ DisplayEnvironment CurrentDisplayEnvironment();
 // a name's options after ':' are dropped).
 std::string PlatformsToTry(const DisplayEnvironment& environment);
 
+// The probe's connection to the X server, kept open for as long as this
+// object lives. An X server with no other client resets when its last client
+// leaves and refuses connections until it is done, which on a busy machine
+// takes a while: the probe must not leave it so just before Qt connects.
+class HeldX11Connection {
+public:
+    HeldX11Connection() = default;
+    ~HeldX11Connection();
+    HeldX11Connection(const HeldX11Connection&) = delete;
+    HeldX11Connection& operator=(const HeldX11Connection&) = delete;
+
+private:
+    friend bool CanOpenDisplay(const DisplayEnvironment& environment, HeldX11Connection* held);
+    xcb_connection_t* m_connection = nullptr;
+};
+
 // True when one of those platforms can start: an X server that accepts a
 // connection for xcb, a Wayland compositor's socket that accepts one for
 // wayland and wayland-egl, and any other platform (offscreen, vnc, eglfs,
-// ...), which needs no desktop display.
-bool CanOpenDisplay(const DisplayEnvironment& environment);
+// ...), which needs no desktop display. When the X server is the one, held
+// (if given) keeps the connection that found it.
+bool CanOpenDisplay(const DisplayEnvironment& environment, HeldX11Connection* held = nullptr);
 
 }  // namespace platform

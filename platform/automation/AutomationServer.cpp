@@ -14,8 +14,9 @@ namespace automation = platform::automation;
 
 namespace {
 
-// The last live object is gone.
-void LastObjectReleased()
+// No client holds an object any more, or none came for one: the program
+// ends unless the user is in control.
+void NoObjectHeld()
 {
     if (automation::UserInControl())
         return;
@@ -44,14 +45,14 @@ void AfxOleLockApp() { automation::AddLiveObject(); }
 void AfxOleUnlockApp()
 {
     if (automation::RemoveLiveObject() == 0)
-        LastObjectReleased();
+        NoObjectHeld();
 }
 
 void AfxOleSetUserCtrl(bool userCtrl) { automation::SetUserInControl(userCtrl); }
 
 bool COleObjectFactory::RegisterAll(platform::automation::ObjectCreator create)
 {
-    return automation::ClassObject::Offer(std::move(create));
+    return automation::ClassObject::Offer(std::move(create), &NoObjectHeld);
 }
 
 bool COleObjectFactory::UpdateRegistryAll(bool bRegister)

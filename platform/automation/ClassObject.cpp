@@ -56,16 +56,21 @@ void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& conn
 
 }  // namespace
 
-bool ClassObject::Offer(ObjectCreator create)
+bool ClassObject::Offer(ObjectCreator create, std::function<void()> unwanted)
 {
     QDBusConnection connection = Connection();
     if (!connection.isConnected())
         return false;
     if (!g_classObject)
-        g_classObject = new ClassObject(connection, std::move(create));
+        g_classObject = new ClassObject(connection, std::move(create), std::move(unwanted));
     if (!connection.registerVirtualObject(kClassObjectPath, g_classObject, QDBusConnection::SubPath))
         return false;
     g_classObject->m_bNameHeld = connection.registerService(QLatin1String(kProgId));
+    // The bus names itself in the environment of a program it starts, and
+    // hands that program the waiting request before it answers for the name:
+    // the request is queued here by now, ahead of this check.
+    if (g_classObject->m_bNameHeld && qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"))
+        QMetaObject::invokeMethod(g_classObject, &ClassObject::CheckStartRequest, Qt::QueuedConnection);
     return g_classObject->m_bNameHeld;
 }
 
@@ -75,7 +80,8 @@ void ClassObject::Withdraw()
     g_classObject = nullptr;
 }
 
-ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create) : m_create(std::move(create))
+ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted)
+    : m_create(std::move(create)), m_unwanted(std::move(unwanted))
 {
     m_clients.setConnection(connection);
     m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -138,6 +144,32 @@ bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
     return true;
 }
 
+void ClassObject::CheckStartRequest()
+{
+    if (m_bUsed)
+        return;
+    // The client left before this program was ready, and the bus dropped its
+    // request. The name goes first: a request that reaches the bus from now
+    // on starts another instance, and one that came here before is queued
+    // ahead of the last look.
+    GiveUpName(m_clients.connection());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_bUsed && m_unwanted)
+                m_unwanted();
+        },
+        Qt::QueuedConnection);
+}
+
+void ClassObject::GiveUpName(const QDBusConnection& connection)
+{
+    if (!m_bNameHeld)
+        return;
+    QDBusConnection(connection).unregisterService(QLatin1String(kProgId));
+    m_bNameHeld = false;
+}
+
 void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (m_bUsed) {
@@ -155,10 +187,7 @@ void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnectio
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPath))));
 
     // Single use: the next request for the name starts another instance.
-    if (m_bNameHeld) {
-        QDBusConnection(connection).unregisterService(QLatin1String(kProgId));
-        m_bNameHeld = false;
-    }
+    GiveUpName(connection);
     // A client that left before the watch was in place would hold its
     // object for ever: ask once, now that the watch stands.
     auto* check =

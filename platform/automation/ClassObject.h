@@ -6,11 +6,14 @@
 // it refuses every further CreateObject(), which can still reach it through
 // the program's unique name. The object lives until the client that created
 // it calls Release() on it or leaves the bus; a Release() from anyone else is
-// refused.
+// refused. A program the bus started for a client that left before the
+// program took the name gets no request: the bus drops it. The class object
+// then gives the name up and says that nobody wants an object.
 #pragma once
 
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
+#include <functional>
 #include <optional>
 
 #include "platform/automation/AutomationObject.h"
@@ -22,9 +25,10 @@ class ClassObject : public QDBusVirtualObject {
 
 public:
     // Offers the class object on the server's connection: exports it, then
-    // takes the well-known name. The one object comes from create. False
-    // when either failed.
-    static bool Offer(ObjectCreator create);
+    // takes the well-known name. The one object comes from create. In a
+    // program the bus started, unwanted is called once it is clear that no
+    // client waits for an object. False when the export or the name failed.
+    static bool Offer(ObjectCreator create, std::function<void()> unwanted);
     // Withdraws the class object and frees its object if still held, without
     // ending the program once more (it is ending).
     static void Withdraw();
@@ -38,15 +42,20 @@ private:
         QString creator;  // the unique bus name of the client that made it
     };
 
-    ClassObject(const QDBusConnection& connection, ObjectCreator create);
+    ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted);
     ~ClassObject() override;
 
+    // After the name was taken in a program the bus started: whether the
+    // request that started it came.
+    void CheckStartRequest();
+    void GiveUpName(const QDBusConnection& connection);
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
     void Release(const QDBusMessage& message, const QDBusConnection& connection);
     void ReleaseObjectOf(const QString& client);
     void FreeObject();
 
     ObjectCreator m_create;
+    std::function<void()> m_unwanted;
     QDBusServiceWatcher m_clients;
     std::optional<Binding> m_object;  // until released
     bool m_bUsed = false;             // its one object has been made

@@ -24,6 +24,7 @@
 #include "tests/support/PlayerProbe.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace std::chrono_literals;
 using testsupport::CallAndPump;

@@ -6,12 +6,17 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <chrono>
+#include <csignal>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/support/BusNames.h"
 #include "tests/support/PrivateBus.h"
@@ -33,9 +38,10 @@ using testsupport::WaitUntil;
 namespace {
 
 const QString kProgram = QStringLiteral(TAVRIX_PROGRAM);
-// Starting a program under the sanitizers on a busy machine can be slow.
+// Starting a program under the sanitizers on a busy machine can be slow,
+// and so can its window on an X server that gets little of the processor.
 constexpr int kCallTimeoutMs = 60000;
-constexpr auto kProcessTimeout = 30s;
+constexpr auto kProcessTimeout = 60s;
 
 QByteArray ReadFile(const QString& path)
 {
@@ -64,6 +70,59 @@ QDBusMessage Call(QDBusConnection& connection, const QString& service, const QSt
 {
     return connection.call(QDBusMessage::createMethodCall(service, path, interface, member), QDBus::Block,
                            kCallTimeoutMs);
+}
+
+// What introspection XML declares, read here on its own terms: whether it
+// is well formed, its document element, the members of each interface (as
+// "method Play", "property Volume", ...) and the text of its comments.
+struct Introspection {
+    bool wellFormed = false;
+    QString root;
+    std::map<std::string, std::vector<std::string>> interfaces;
+    QStringList comments;
+};
+
+Introspection ReadIntrospection(const QString& xml)
+{
+    Introspection read;
+    QXmlStreamReader reader(xml);
+    std::string interface;  // the one the reader is inside, or empty
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isComment()) {
+            read.comments << reader.text().toString();
+        } else if (reader.isStartElement()) {
+            const QString name = reader.name().toString();
+            if (read.root.isEmpty())
+                read.root = name;
+            if (name == QLatin1String("interface")) {
+                interface = reader.attributes().value(QLatin1String("name")).toString().toStdString();
+                read.interfaces[interface];
+            } else if (!interface.empty() && name != QLatin1String("arg") && name != QLatin1String("annotation")) {
+                read.interfaces[interface].push_back(
+                    (name + QLatin1Char(' ') + reader.attributes().value(QLatin1String("name")).toString())
+                        .toStdString());
+            }
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("interface")) {
+            interface.clear();
+        }
+    }
+    read.wellFormed = !reader.hasError();
+    return read;
+}
+
+// The interface file as a client reads it: the one interface of the
+// player's objects, with no members, from version 1.0 of the player's type
+// library.
+void ExpectTheInterfaceFile(const QString& path)
+{
+    const Introspection file = ReadIntrospection(QString::fromUtf8(ReadFile(path)));
+    ASSERT_TRUE(file.wellFormed) << path.toStdString() << " is no well-formed XML";
+    EXPECT_EQ(file.root, QStringLiteral("node"));
+    EXPECT_EQ(file.interfaces,
+              (std::map<std::string, std::vector<std::string>>{{"Tavrix_Video_Player.ITavrix_Video_Player", {}}}));
+    EXPECT_EQ(file.comments.filter(QStringLiteral("Tavrix_Video_Player 1.0:")).size(), 1)
+        << "no version 1.0 in " << file.comments.join(QLatin1Char('|')).toStdString();
 }
 
 class AutomationServerTest : public ::testing::Test {
@@ -147,7 +206,7 @@ TEST_P(RegistrationSwitchTest, WritesBothFilesAndEndsWithoutWindow)
     RunToEnd(GetParam());
 
     EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
-    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    ExpectTheInterfaceFile(InterfaceFile());
     // The interfaces folder did not exist: it is the user's alone.
     EXPECT_EQ(QFileInfo(QFileInfo(InterfaceFile()).path()).permissions() & 0x0077, 0)
         << "group or others may use the new folder";
@@ -301,26 +360,37 @@ TEST_F(AutomationServerTest, UnregisterWithoutRegistrationEndsQuietly)
     EXPECT_FALSE(QFile::exists(InterfaceFile()));
 }
 
-TEST_F(AutomationServerTest, AutomationStartOffersClassObjectAndTouchesNoFile)
+// An automation start offers the class object under the well-known name and
+// leaves the registration as it finds it. Each start is a case of its own,
+// on a bus of its own: a program killed just before the next one starts was
+// the X server's last client, and the server is still resetting.
+class AutomationStartTest : public AutomationServerTest, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(AutomationStartTest, OffersClassObjectAndTouchesNoFile)
 {
-    for (const QStringList& arguments : {QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
-                                         QStringList{QStringLiteral("-automation")}}) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        WriteFile(ActivationFile(), "kept as it is");
-        QFile::remove(InterfaceFile());
-        QDBusConnection client = m_bus.Connect();
+    WriteFile(ActivationFile(), "kept as it is");
+    QDBusConnection client = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, client, QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&offered] { offered = true; });
+    ASSERT_TRUE(client.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
 
-        QProcess* program = m_bus.Start(kProgram, arguments);
-        ASSERT_TRUE(
-            WaitUntil([&] { return client.interface()->isServiceRegistered(kProgId).value(); }, kProcessTimeout));
-        EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
+    QProcess* program = m_bus.Start(kProgram, GetParam());
+    // The bus says when the name is taken, the program when it ends: a slow
+    // start is waited for, and one that ends fails at once.
+    ASSERT_TRUE(WaitUntil([&] { return offered || program->state() == QProcess::NotRunning; }, kProcessTimeout))
+        << "the program neither took the name nor ended";
+    ASSERT_TRUE(offered) << "the program ended with " << program->exitCode() << " before taking the name";
+    EXPECT_EQ(m_bus.PidOf(client.interface()->serviceOwner(kProgId).value()), program->processId());
 
-        EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
-        EXPECT_FALSE(QFile::exists(InterfaceFile()));
-        program->kill();
-        program->waitForFinished();
-    }
+    EXPECT_EQ(ReadFile(ActivationFile()), "kept as it is");
+    EXPECT_FALSE(QFile::exists(InterfaceFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, AutomationStartTest,
+                         ::testing::Values(QStringList{QStringLiteral("/Embedding"), QStringLiteral("/Unregister")},
+                                           QStringList{QStringLiteral("-automation")}),
+                         ArgumentsName);
 
 // --- Normal start -----------------------------------------------------------
 
@@ -338,7 +408,7 @@ TEST_P(NormalStartTest, RewritesRegistrationThenRunsWindowUntilClosed)
     ASSERT_TRUE(
         WaitUntil([&] { return !(windows = x11.ShownWindowsOf(program->processId())).empty(); }, kProcessTimeout));
     EXPECT_EQ(ReadFile(ActivationFile()), ExpectedActivationFile());
-    EXPECT_EQ(ReadFile(InterfaceFile()), ReadFile(QStringLiteral(TAVRIX_TYPELIB_SOURCE)));
+    ExpectTheInterfaceFile(InterfaceFile());
     // No automation start: nobody offers the class object.
     QDBusConnection client = m_bus.Connect();
     EXPECT_FALSE(client.interface()->isServiceRegistered(kProgId).value());
@@ -393,6 +463,58 @@ TEST_F(ActivatedServerTest, ClientLeavingTheBusEndsProgram)
     m_bus.Disconnect(m_client);
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
 }
+
+// A client that leaves before its object is served: a fire-and-forget
+// CreateObject from a client gone before the program could answer. Either
+// the bus starts the program for the request, and drops it as the client
+// has gone by the time the program takes the name; or the request reaches a
+// program already running (held still here until the client has gone),
+// which finds its client gone. Nobody holds an object then, and the program,
+// started for automation, ends.
+struct LeavingClient {
+    const char* name;
+    bool programRunsFirst;
+    friend void PrintTo(const LeavingClient& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClientLeavingTest : public ActivatedServerTest, public ::testing::WithParamInterface<LeavingClient> {};
+
+TEST_P(ClientLeavingTest, BeforeItsObjectIsServedLeavesNoProgramRunning)
+{
+    const bool programRunsFirst = GetParam().programRunsFirst;
+    QDBusConnection observer = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, observer, QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&offered] { offered = true; });
+    ASSERT_TRUE(observer.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
+
+    QProcess* program = nullptr;
+    if (programRunsFirst) {
+        program = m_bus.Start(kProgram, {QStringLiteral("-Embedding")});
+        ASSERT_TRUE(WaitUntil([&] { return offered || program->state() == QProcess::NotRunning; }, kProcessTimeout));
+        ASSERT_TRUE(offered) << "the program ended with " << program->exitCode() << " before taking the name";
+        ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGSTOP), 0);
+    }
+    QDBusConnection client = m_bus.Connect();
+    ASSERT_TRUE(client.send(
+        QDBusMessage::createMethodCall(kProgId, kFactoryPath, kFactoryInterface, QStringLiteral("CreateObject"))));
+    // The bus answers the client's next call after it has taken the request.
+    ASSERT_TRUE(client.interface()->isServiceRegistered(kProgId).isValid());
+    m_bus.Disconnect(client);
+
+    const auto running = [&] {
+        return program ? program->state() != QProcess::NotRunning : !m_bus.ProgramsStartedByTheBus().empty();
+    };
+    if (programRunsFirst)
+        ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGCONT), 0);
+    else
+        ASSERT_TRUE(WaitUntil([&] { return offered; }, kProcessTimeout)) << "the bus started no program";
+    EXPECT_TRUE(WaitUntil([&] { return !running(); }, kProcessTimeout)) << "the program outlived its client";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ClientLeavingTest,
+                         ::testing::Values(LeavingClient{"StartedForIt", false}, LeavingClient{"RunningAlready", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivatedServerTest, OnlyTheCreatorMayRelease)
 {
@@ -480,28 +602,6 @@ TEST_F(ActivatedServerTest, CloseRequestOnlyHidesWindowWhileObjectIsHeld)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(object.pid); }, kProcessTimeout));
 }
 
-// The members an interface declares in introspection XML, or -1 when the
-// interface is not there.
-int MembersOf(const QString& xml, const QString& interface)
-{
-    QXmlStreamReader reader(xml);
-    int members = -1;
-    bool inside = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("interface")) {
-            inside = reader.attributes().value(QLatin1String("name")) == interface;
-            if (inside)
-                members = 0;
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("interface")) {
-            inside = false;
-        } else if (inside && reader.isStartElement()) {
-            ++members;
-        }
-    }
-    return members;
-}
-
 TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
 {
     const Created object = CreateObject(m_client);
@@ -512,8 +612,12 @@ TEST_F(ActivatedServerTest, DispatchInterfaceHasNoMembersAndCallsOnItFail)
              QStringLiteral("Introspect"));
     ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
     const QString xml = introspection.arguments().value(0).toString();
-    EXPECT_EQ(MembersOf(xml, kDispatchInterface), 0) << xml.toStdString();
-    EXPECT_EQ(MembersOf(xml, kObjectInterface), 1) << xml.toStdString();
+    const Introspection declared = ReadIntrospection(xml);
+    ASSERT_TRUE(declared.wellFormed) << xml.toStdString();
+    ASSERT_TRUE(declared.interfaces.count(kDispatchInterface.toStdString())) << xml.toStdString();
+    ASSERT_TRUE(declared.interfaces.count(kObjectInterface.toStdString())) << xml.toStdString();
+    EXPECT_EQ(declared.interfaces.at(kDispatchInterface.toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(declared.interfaces.at(kObjectInterface.toStdString()), std::vector<std::string>{"method Release"});
 
     // Release belongs to the object's lifetime interface, not to this one.
     for (const QString& member : {QStringLiteral("Play"), QStringLiteral("Invoke"), QStringLiteral("Release")}) {

@@ -14,12 +14,15 @@
 
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
 #include "platform/automation/LiveObjects.h"
+#include "tests/support/AlsaEnvironment.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScreenGrabs.h"
 #include "tests/support/TestMedia.h"
-#include "tests/support/VideoTestSupport.h"
 
 using namespace std::chrono_literals;
 

@@ -135,13 +135,14 @@ def children(accessible):
 ITEM_VIEWS = {"list", "tree", "table", "tree table", "split pane", "combo box"}
 
 
-def descendants(accessible):
+def descendants(accessible, item_views=ITEM_VIEWS):
+    """Every accessible below, but not the items of the item views."""
     for child in children(accessible):
         if child is None:
             continue
         yield child
-        if child.get_role_name() not in ITEM_VIEWS:
-            yield from descendants(child)
+        if child.get_role_name() not in item_views:
+            yield from descendants(child, item_views)
 
 
 def extents(accessible):
@@ -282,6 +283,14 @@ def click_at(x, y):
     xdotool("mousemove", "--sync", x, y, "click", "1")
 
 
+def park_pointer(screen):
+    """Moves the pointer into the screen's bottom-right corner, off every
+    window a scenario looks at: the scenarios share one pointer, and one
+    resting over a picture shows in it where the compositor draws it."""
+    root = screen.display.screen()
+    xdotool("mousemove", "--sync", root.width_in_pixels - 1, root.height_in_pixels - 1)
+
+
 def key(name):
     xdotool("key", name)
 
@@ -397,7 +406,8 @@ class Compositor:
 # clock_960x540.mkv: frame i is a flat grey of luma 16 + i (make_clips.py).
 CLOCK_FRAMES = 220
 MAX_FPS = 22.0  # 20 from the clock, with room for timer jitter
-MIN_FPS = 5.0   # a floor that only a stalled clock misses
+MIN_FPS = 15.0  # 20 from the clock, less what a loaded machine may cost it
+SECONDS = 2.0   # how long each measurement watches the clock
 
 
 def clock_frame(pixel):
@@ -441,6 +451,29 @@ def sweep_pointer(column, top, bottom, sweeps=40):
         for y in ys:
             moves += ["mousemove", str(column), str(y), "sleep", "0.005"]
     return subprocess.Popen(["xdotool", *moves])
+
+
+def clock_with_and_without_pointer(test, screen, x, y, buttons):
+    """The clock clip's pictures a second at (x, y), first with the pointer
+    still, then while it sweeps up and down the column of the buttons (their
+    screen rectangles, top to bottom) in small steps for the whole period:
+    each crossing of a button's edge repaints the button, which must draw no
+    picture of its own. Both rates must be the clock's 20 a second, within
+    MIN_FPS and MAX_FPS; returns them."""
+    still = frames_per_second(test, screen, x, y, SECONDS)
+    column = buttons[0][0] + buttons[0][2] // 2
+    mover = sweep_pointer(column, buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4)
+    try:
+        time.sleep(0.1)
+        moving = frames_per_second(test, screen, x, y, SECONDS)
+        test.assertIsNone(mover.poll(), "the pointer stopped moving before the measurement ended")
+    finally:
+        mover.kill()
+        mover.wait()
+    for rate, what in ((still, "with the pointer still"), (moving, "while the pointer moves over the buttons")):
+        test.assertLessEqual(rate, MAX_FPS, f"frames per second {what}")
+        test.assertGreater(rate, MIN_FPS, f"frames per second {what}")
+    return still, moving
 
 
 class Player:
@@ -634,20 +667,37 @@ class Player:
             raise AssertionError(f"no file chooser appeared; status {self.status()!r}")
         return chooser
 
+    def chooser_name_field(self, chooser):
+        fields = [a for a in descendants(chooser) if a.get_role_name() == "text" and a.get_name().startswith("File name")]
+        if len(fields) != 1:
+            raise AssertionError(f"expected one file-name field in the chooser, found {len(fields)}")
+        return fields[0]
+
+    def chooser_files(self, chooser):
+        """The files the chooser lists in its shown view of the folder (inside
+        its split pane, beside the sidebar): {name: the cell of the name}."""
+        views = [a for a in descendants(chooser, ITEM_VIEWS - {"split pane"})
+                 if a.get_name() == "Files" and "showing" in states(a)]
+        if len(views) != 1:
+            raise AssertionError(f"expected one shown view of the files in the chooser, found {len(views)}")
+        cells = (Atspi.Table.get_accessible_at(views[0], row, 0) for row in range(Atspi.Table.get_n_rows(views[0])))
+        return {cell.get_name(): cell for cell in cells}
+
+    def chooser_button(self, chooser, name):
+        buttons = [a for a in descendants(chooser) if a.get_role_name() == "push button" and a.get_name() == name]
+        if len(buttons) != 1:
+            raise AssertionError(f"expected one {name} button in the chooser, found {len(buttons)}")
+        return buttons[0]
+
     def answer_chooser(self, path):
         """Types the absolute path into the chooser's file-name field and
         accepts it with the chooser's own accept button."""
         chooser = self.wait_chooser()
-        controls = list(descendants(chooser))
-        fields = [a for a in controls if a.get_role_name() == "text" and a.get_name().startswith("File name")]
-        accept = [a for a in controls if a.get_role_name() == "push button" and a.get_name() == "Open"]
-        if len(fields) != 1 or len(accept) != 1:
-            raise AssertionError(f"expected one file-name field and one Open button in the chooser, found "
-                                 f"{len(fields)} and {len(accept)}")
-        Atspi.EditableText.set_text_contents(fields[0], path)
-        if not wait_until(lambda: "enabled" in states(accept[0]), PROMPT):
+        Atspi.EditableText.set_text_contents(self.chooser_name_field(chooser), path)
+        accept = self.chooser_button(chooser, "Open")
+        if not wait_until(lambda: "enabled" in states(accept), PROMPT):
             raise AssertionError("the chooser's accept button is not enabled after typing the path")
-        press(accept[0])
+        press(accept)
         if not wait_until(lambda: self.chooser() is None, PROMPT):
             raise AssertionError("the chooser stayed open after accepting a file")
 

@@ -37,10 +37,7 @@ class ChooserModalTest(unittest.TestCase):
                         f"the player's window reads {sorted(e2e.states(player.window))} while the chooser is open")
         self.assertTrue(enabled(chooser), "the chooser itself must take input")
 
-        cancel = [a for a in e2e.descendants(chooser) if a.get_role_name() == "push button"
-                  and a.get_name() == "Cancel"]
-        self.assertEqual(len(cancel), 1)
-        e2e.press(cancel[0])
+        e2e.press(player.chooser_button(chooser, "Cancel"))
         self.assertTrue(e2e.wait_until(lambda: player.chooser() is None, e2e.PROMPT))
         self.assertTrue(e2e.wait_until(lambda: enabled(player.window), e2e.PROMPT),
                         f"the player's window reads {sorted(e2e.states(player.window))} after the chooser closed")

@@ -11,8 +11,6 @@ import unittest
 
 import tavrix_e2e as e2e
 
-SECONDS = 2.0
-
 
 class FrameClockTest(unittest.TestCase):
     def setUp(self):
@@ -21,16 +19,15 @@ class FrameClockTest(unittest.TestCase):
         self.player = e2e.Player(self.screen)
         self.addCleanup(self.player.close)
 
-    def measure(self, x, y, seconds):
-        return e2e.frames_per_second(self, self.screen, x, y, seconds)
+    def measure(self, x, y):
+        return e2e.frames_per_second(self, self.screen, x, y, e2e.SECONDS)
 
     def play_clock(self):
         """Plays the clock clip; returns the view's centre on the screen."""
         player = self.player
         x, y = player.centre(player.view())
         # Keep the pointer off the window while the clock runs alone.
-        e2e.xdotool("mousemove", "--sync", self.screen.display.screen().width_in_pixels - 1,
-                    self.screen.display.screen().height_in_pixels - 1)
+        e2e.park_pointer(self.screen)
         player.select(e2e.clip("clock_960x540.mkv"))
         e2e.press(player.button("Play"))
         self.assertEqual(player.wait_status("Playing.\n"), "Playing.\n")
@@ -40,7 +37,7 @@ class FrameClockTest(unittest.TestCase):
 
     def test_uncovering_the_window_draws_one_frame_each_time(self):
         x, y = self.play_clock()
-        still = self.measure(x, y, SECONDS)
+        still = self.measure(x, y)
         cover = self.screen.cover(*self.screen.geometry(self.player.x_window()))
         uncoverings = 20
         start, first = time.monotonic(), e2e.clock_frame(self.screen.pixel(x, y))
@@ -57,7 +54,7 @@ class FrameClockTest(unittest.TestCase):
         self.assertIsNotNone(first)
         self.assertIsNotNone(last, "the view does not show a clip frame after the last uncovering")
         # The clock's own rate, before and after.
-        clock = (still + self.measure(x, y, SECONDS)) / 2
+        clock = (still + self.measure(x, y)) / 2
         extra = (last - first) - clock * elapsed
         print(f"{uncoverings} uncoverings drew {extra:.1f} frames beyond the clock's {clock:.1f} per second")
         # One paint of the window per uncovering, however many of its native
@@ -69,26 +66,9 @@ class FrameClockTest(unittest.TestCase):
     def test_pointer_over_buttons_draws_no_extra_frames(self):
         player = self.player
         x, y = self.play_clock()
-        still = self.measure(x, y, SECONDS)
-
-        # Sweep the pointer up and down the button column in small steps for
-        # the whole period: each crossing of a button's edge repaints it.
         buttons = [player.device_rect(player.button(name)) for name in e2e.BUTTONS]
-        column = buttons[0][0] + buttons[0][2] // 2
-        mover = e2e.sweep_pointer(column, buttons[0][1] - 4, buttons[-1][1] + buttons[-1][3] + 4)
-        try:
-            time.sleep(0.1)
-            moving = self.measure(x, y, SECONDS)
-            self.assertIsNone(mover.poll(), "the pointer stopped moving before the measurement ended")
-        finally:
-            mover.kill()
-            mover.wait()
-
+        still, moving = e2e.clock_with_and_without_pointer(self, self.screen, x, y, buttons)
         print(f"frames per second: {still:.1f} with the pointer still, {moving:.1f} while it moves over the buttons")
-        self.assertLessEqual(still, e2e.MAX_FPS, "frames per second with the pointer still")
-        self.assertGreater(still, e2e.MIN_FPS, "frames per second with the pointer still")
-        self.assertLessEqual(moving, e2e.MAX_FPS, "frames per second while the pointer moves over the buttons")
-        self.assertGreater(moving, e2e.MIN_FPS, "frames per second while the pointer moves over the buttons")
         self.assertTrue(player.running())
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Every real-world file in ../shared/media: Open, Play, look after 1.5 s,
-Stop. A file whose best video stream decodes to 8-bit planar 4:2:0
-(yuv420p, or full-range yuvj420p, drawn alike) shows a picture with black
+"""Every real-world file in ../shared/media: Open, Play, wait for the
+file's outcome, Stop. A file whose best video stream decodes to 8-bit
+planar 4:2:0 (yuv420p, or full-range yuvj420p, drawn alike) shows a picture with black
 margins where the fit gives them and reads "Playing.\\n"; every other file
 shows the report that its failure gives, and the player goes on.
 
@@ -37,7 +37,7 @@ def report(statuses, reason):
     return (set(statuses), None, reason)
 
 
-# file -> (status texts allowed after 1.5 s, the picture's size as seen (pixel
+# file -> (status texts of the outcome, the picture's size as seen (pixel
 # aspect applied, turned as its display matrix says) when a picture shows, why)
 EXPECTED = {
     "01-portrait_4k60.mp4": picture(2160, 3840, "H.264 High, yuvj420p: full-range 4:2:0 is drawn like "
@@ -94,7 +94,11 @@ EXPECTED = {
                                            "decodes; the text and MP3 streams are no video"),
 }
 
-WAIT = 1.5
+# An outcome comes as soon as the file's first packets are decoded, which
+# for a 4K picture on a loaded machine takes a while. Only "Opened." is
+# there at once: that nothing follows it is read after a fixed time.
+OUTCOME_TIMEOUT = 30.0
+NOTHING_FOLLOWS = 1.5
 
 
 def media_dir():
@@ -156,10 +160,14 @@ class RealMediaTest(unittest.TestCase):
                 player.select(os.path.join(self.folder, name))
                 before = self.view_image()
                 e2e.press(player.button("Play"))
-                time.sleep(WAIT)
-                status = player.status()
+                if statuses == {OPENED}:
+                    time.sleep(NOTHING_FOLLOWS)
+                    status = player.status()
+                else:
+                    status = player.wait_status(*statuses, timeout=OUTCOME_TIMEOUT)
                 self.assertIn(status, statuses)
                 if size:
+                    e2e.wait_until(lambda: self.view_image().data != before.data, e2e.PROMPT)
                     self.check_picture(size, before)
                     shown.append(name)
                 if status in OPEN_FAILURES:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "media/MemoryThreshold.h"
+#include "tests/support/MemoryThresholdCases.h"
 
 namespace {
 
@@ -10,11 +11,13 @@ using media::LowMemoryThreshold;
 
 TEST(MemoryThreshold, IsATenthOfTheTruncatedHundredth)
 {
-    static_assert(LowMemoryThreshold(1999) == 190);
     static_assert(LowMemoryThreshold(0) == 0);
-    static_assert(LowMemoryThreshold(99) == 0);
-    static_assert(IsMemoryLow(1000, 100) && !IsMemoryLow(1000, 101));
-    SUCCEED();
+    for (const testsupport::MemoryThresholdCase& c : testsupport::kMemoryThresholdCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LowMemoryThreshold(c.totalBytes), c.thresholdBytes);
+        EXPECT_TRUE(IsMemoryLow(c.totalBytes, c.thresholdBytes)) << "at the threshold";
+        EXPECT_FALSE(IsMemoryLow(c.totalBytes, c.thresholdBytes + 1)) << "one byte above it";
+    }
 }
 
 }  // namespace

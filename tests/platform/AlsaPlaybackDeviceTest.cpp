@@ -4,7 +4,8 @@
 // that ALSA_CONFIG_PATH names, so each case brings its own default device.
 #include <gtest/gtest.h>
 
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/AlsaEnvironment.h"
+#include "tests/support/PlayerProbe.h"
 
 TEST(AudioDevice, OpensTheDefaultPlaybackDeviceOrStaysNull)
 {

@@ -21,7 +21,9 @@ extern "C" {
 #include "tests/support/PlainDecoder.h"
 #include "tests/support/PlayerFixture.h"
 
+using testsupport::FirstPacketPositions;
 using testsupport::MediaPath;
+using testsupport::NextPacketPosition;
 
 namespace {
 
@@ -115,36 +117,10 @@ TEST_F(MediaPipelineTest, LowMemoryRestsBothPumpsAndTheGuardFlag)
     EXPECT_EQ(rec->m_frameQueue.Size(), 48u) << "decoding goes on where it rested";
 }
 
-// Byte positions of the first packets of a file, as a fresh demuxer reads them.
-std::vector<int64_t> FirstPacketPositions(const QString& path, int count)
-{
-    std::vector<int64_t> positions;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return positions;
-    AVPacket* packet = av_packet_alloc();
-    while (static_cast<int>(positions.size()) < count && av_read_frame(format, packet) >= 0) {
-        positions.push_back(packet->pos);
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    return positions;
-}
-
-// The position of the packet the demuxer hands out next (and consumes).
-int64_t NextPacketPosition(AVFormatContext* format)
-{
-    AVPacket* packet = av_packet_alloc();
-    const int64_t position = av_read_frame(format, packet) >= 0 ? packet->pos : -1;
-    av_packet_free(&packet);
-    return position;
-}
-
 TEST_F(MediaPipelineTest, PacketPumpGuardAndIdleStates)
 {
     const QString clip = MediaPath("h264_bframes.mp4");
-    const std::vector<int64_t> packets = FirstPacketPositions(clip, 4);
+    const std::vector<int64_t> packets = FirstPacketPositions(clip.toStdString(), 4);
     ASSERT_EQ(packets.size(), 4u);
 
     // Stopped with the media open: the tick reads nothing.
@@ -380,7 +356,7 @@ TEST_F(MediaPipelineTest, AReadErrorIsReportedOnEveryTick)
 TEST_F(MediaPipelineTest, AllocationFailuresInThePumps)
 {
     const QString clip = MediaPath("mjpeg_intra.avi");
-    const std::vector<int64_t> packets = FirstPacketPositions(clip, 2);
+    const std::vector<int64_t> packets = FirstPacketPositions(clip.toStdString(), 2);
     ASSERT_EQ(packets.size(), 2u);
     OpenDirectly(clip);
     dlg->SetStatus(u"Resumed.\n", true);
@@ -447,103 +423,6 @@ TEST_F(MediaPipelineTest, ATickWhileAPacketIsBeingSentDoesNothing)
     EXPECT_EQ(statusInside, "Paused.\n") << "the nested tick reported";
     EXPECT_FALSE(rec->m_bReadingPacket) << "the running tick left its guard set";
 }
-
-// Both pumps rest while the player is stopped or memory is low, even with
-// a decoder that holds a picture and a demuxer with packets left.
-struct RestingFlag {
-    const char* name;
-    bool& (*flag)(testsupport::PlayerProbe& record);
-    friend void PrintTo(const RestingFlag& r, std::ostream* os) { *os << r.name; }
-};
-
-class RestingPumpsTest : public MediaPipelineTest, public ::testing::WithParamInterface<RestingFlag> {};
-
-TEST_P(RestingPumpsTest, NeitherPumpWorks)
-{
-    const QString clip = MediaPath("mjpeg_intra.avi");
-    const std::vector<int64_t> packets = FirstPacketPositions(clip, 2);
-    ASSERT_EQ(packets.size(), 2u);
-    OpenDirectly(clip);
-    dlg->ReadPacket();  // the decoder now holds the first picture
-    GetParam().flag(*rec) = true;
-    for (int tick = 0; tick < 5; ++tick) {
-        dlg->ReadPacket();
-        dlg->ReceiveFrame();
-    }
-    EXPECT_EQ(rec->m_frameQueue.Size(), 0u);
-    EXPECT_FALSE(rec->m_bReadingPacket);
-
-    GetParam().flag(*rec) = false;
-    dlg->ReceiveFrame();
-    ASSERT_EQ(rec->m_frameQueue.Size(), 1u);
-    EXPECT_EQ(rec->m_frameQueue.Front()->pts, 0) << "the decoder's picture was taken meanwhile";
-    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[1]) << "packets were read meanwhile";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Flags, RestingPumpsTest,
-    ::testing::Values(RestingFlag{"Stopped", [](testsupport::PlayerProbe& r) -> bool& { return r.m_bStopped; }},
-                      RestingFlag{"LowMemory", [](testsupport::PlayerProbe& r) -> bool& { return r.m_bLowMemory; }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Each timer id reaches its own work and nothing else: the packet tick
-// reads one packet, the frame tick takes one frame, the memory tick reads
-// the memory once; the render tick (without a surface here) and any other
-// id leave the pumps alone.
-struct Dispatch {
-    const char* name;
-    unsigned id;
-    bool readsPacket;
-    bool takesFrame;
-    bool checksMemory;
-    friend void PrintTo(const Dispatch& d, std::ostream* os) { *os << d.name; }
-};
-
-class TickDispatchTest : public MediaPipelineTest, public ::testing::WithParamInterface<Dispatch> {};
-
-TEST_P(TickDispatchTest, ReachesOnlyItsOwnWork)
-{
-    const Dispatch d = GetParam();
-    int memoryReadings = 0;
-    platform::SetMemoryStatusQuery([&memoryReadings](platform::MemoryStatus& status) {
-        ++memoryReadings;
-        status.totalBytes = 1000;
-        status.availableBytes = 900;
-        return true;
-    });
-    dlg->KillTimer(TIMER_READ_PACKET);
-    dlg->KillTimer(TIMER_RECEIVE_FRAME);
-    dlg->KillTimer(TIMER_MEMORY_CHECK);
-    dlg->KillTimer(TIMER_RENDER);
-    const QString clip = MediaPath("mjpeg_intra.avi");
-    const std::vector<int64_t> packets = FirstPacketPositions(clip, 3);
-    ASSERT_EQ(packets.size(), 3u);
-    OpenDirectly(clip);
-    dlg->ReadPacket();  // a picture waits in the decoder, packets in the demuxer
-    dlg->SetStatus(u"Resumed.\n", true);
-    const bool paused = rec->m_bPaused;
-
-    dlg->OnTimer(d.id);
-
-    EXPECT_EQ(memoryReadings, d.checksMemory ? 1 : 0);
-    EXPECT_EQ(rec->m_frameQueue.Size(), d.takesFrame ? 1u : 0u);
-    EXPECT_EQ(NextPacketPosition(rec->m_pFormatContext), packets[d.readsPacket ? 2 : 1]);
-    EXPECT_EQ(Status(), "Resumed.\n");
-    EXPECT_TRUE(dlg->GetLastResult());
-    EXPECT_EQ(rec->m_bPaused, paused);
-    EXPECT_FALSE(rec->m_bStopped);
-    EXPECT_FALSE(rec->m_bLowMemory);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ids, TickDispatchTest,
-                         ::testing::Values(Dispatch{"ReadPacket1981", 1981, true, false, false},
-                                           Dispatch{"ReceiveFrame1987", 1987, false, true, false},
-                                           Dispatch{"MemoryCheck2025", 2025, false, false, true},
-                                           Dispatch{"Render2004", 2004, false, false, false},
-                                           Dispatch{"Zero", 0, false, false, false},
-                                           Dispatch{"Between1982", 1982, false, false, false},
-                                           Dispatch{"Above2026", 2026, false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Normal playback driven by the real timers: the packet and frame ticks
 // take turns, so the decoder never refuses a packet.

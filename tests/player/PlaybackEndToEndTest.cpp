@@ -9,12 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/ModalRun.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/QtTestHelpers.h"
-#include "tests/support/VideoTestSupport.h"
-#include "video/convert/FrameConverter.h"
+#include "tests/support/ReferenceConverter.h"
+#include "tests/support/ScreenGrabs.h"
 
 using namespace testsupport;
-using namespace video::convert;
 
 namespace {
 
@@ -32,7 +33,8 @@ bool RunFfmpeg(const QStringList& arguments)
 }
 
 // The last frame of the clip as the decoder gives it, fitted into the view's
-// size by the player's own converter: what the view must show at the end.
+// size by the tests' own reference converter: what the view must show at
+// the end.
 QImage ExpectedLastPicture(const QString& rawFrames, video::PixelSize target)
 {
     QFile file(rawFrames);
@@ -47,7 +49,7 @@ QImage ExpectedLastPicture(const QString& rawFrames, video::PixelSize target)
     const YuvSource source{
         kClipWidth,    kClipHeight, last, kClipWidth, last + lumaBytes, kClipWidth / 2, last + lumaBytes * 5 / 4,
         kClipWidth / 2};
-    const std::optional<RgbaPicture> picture = BuildFittedPicture(source, target.width, target.height);
+    const std::optional<RgbaPicture> picture = ReferenceFittedPicture(source, target.width, target.height);
     if (!picture)
         return {};
     return QImage(picture->pixels.get(), static_cast<int>(target.width), static_cast<int>(target.height),

@@ -14,9 +14,9 @@ extern "C" {
 
 #include "player/TimerIds.h"
 #include "tests/support/PlainDecoder.h"
+#include "tests/support/PlayerOnScreen.h"
 #include "tests/support/ReferenceConverter.h"
 #include "tests/support/TestMedia.h"
-#include "tests/support/VideoTestSupport.h"
 
 using namespace testsupport;
 using video::convert::DisplayShape;
@@ -88,12 +88,11 @@ std::string FirstDifference(const QImage& actual, const QImage& expected)
 
 }  // namespace
 
-TEST(RenderShape, EachFileIsShownAsItIsMeantToBeSeen)
+using RenderShape = PlayerOnScreen;
+
+TEST_F(RenderShape, EachFileIsShownAsItIsMeantToBeSeen)
 {
-    StatusRecordingPlayer dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(record.m_pSwapChain, nullptr);
+    Run([&]() {
         // The ticks are the test's: one frame decoded, then one render.
         for (const unsigned id : {TIMER_READ_PACKET, TIMER_RECEIVE_FRAME, TIMER_RENDER})
             dialog.KillTimer(id);

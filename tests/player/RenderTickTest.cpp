@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "player/TimerIds.h"
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/PlayerOnScreen.h"
 
 using namespace testsupport;
 
@@ -19,15 +20,13 @@ constexpr Rgb kBlue{58, 106, 150};
 
 constexpr int kMargin = 40;
 
-// Runs the player window with rendering in the test's hands: the render
-// timer is stopped, the player is playing, presents and status texts are
-// recorded.
-class RenderTickTest : public ::testing::Test {
+// The player window with rendering in the test's hands: the render timer is
+// stopped, the player is playing, presents and status texts are recorded.
+class RenderTickTest : public PlayerOnScreen {
 protected:
     void Run(const std::function<void()>& body)
     {
-        RunPlayerWindow(dialog, [&]() {
-            ASSERT_NE(record.m_pSwapChain, nullptr);
+        PlayerOnScreen::Run([&]() {
             dialog.KillTimer(TIMER_RENDER);
             record.m_bPaused = false;
             record.m_bStopped = false;
@@ -46,8 +45,6 @@ protected:
 
     const QStringList& StatusTexts() const { return dialog.StatusTexts(); }
 
-    StatusRecordingPlayer dialog;
-    PlayerProbe record{dialog};
     video::PixelSize target;
     PresentRecorder* presents = nullptr;
 };
@@ -106,27 +103,6 @@ TEST_F(RenderTickTest, DrawsTheFrameUprightWithBlackMarginsOfExactWidth)
                 ExpectArea(shown, QRect(0, 0, kMargin, h), kBlack, "left margin");
                 ExpectArea(shown, QRect(w - kMargin, 0, kMargin, h), kBlack, "right margin");
             }
-        }
-    });
-}
-
-TEST_F(RenderTickTest, PausedOrStoppedChangesNothing)
-{
-    struct Case {
-        bool paused;
-        bool stopped;
-    };
-    const Case cases[] = {{true, false}, {false, true}, {true, true}};
-    Run([&]() {
-        Push(MakeFrame(AV_PIX_FMT_YUV420P, 2 * Width(), 2 * Height(), kLightYuv, kBlueYuv));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "paused " << c.paused << ", stopped " << c.stopped);
-            record.m_bPaused = c.paused;
-            record.m_bStopped = c.stopped;
-            dialog.RenderFrame();
-            EXPECT_TRUE(presents->Images().empty());
-            EXPECT_EQ(record.m_frameQueue.Size(), 1u);
-            EXPECT_TRUE(StatusTexts().isEmpty());
         }
     });
 }
@@ -232,33 +208,29 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheirReport)
     });
 }
 
-// Margins of a source fitted into the view: the axis with room to spare
-// gets them, (target - source * smaller ratio), truncated, then halved.
-struct Margins {
-    int rows = 0;
-    int columns = 0;
-};
-
-Margins FitMargins(int sourceWidth, int sourceHeight, int width, int height)
-{
-    const double byWidth = static_cast<double>(width) / sourceWidth;
-    const double byHeight = static_cast<double>(height) / sourceHeight;
-    Margins margins;
-    if (byWidth > byHeight)
-        margins.columns = static_cast<int>(width - sourceWidth * byHeight) / 2;
-    else if (byHeight > byWidth)
-        margins.rows = static_cast<int>(height - sourceHeight * byWidth) / 2;
-    return margins;
-}
-
 // Frames smaller than the view in either direction are enlarged to fill it
-// along the limiting axis, with black margins on the other.
+// along the limiting axis, with black margins on the other: the spare
+// length, truncated, then halved. The margins are worked out by hand for the
+// view's 700 x 488 pixels (400 x 300 dialog units of Debian's default font).
 TEST_F(RenderTickTest, SmallerFramesAreEnlargedIntoTheView)
 {
+    struct Case {
+        QSize source;
+        int marginColumns;  // on the left, and again on the right
+        int marginRows;     // at the top, and again at the bottom
+    };
+    const Case cases[] = {
+        {{320, 240}, 24, 0},    // 700 - 320 * 488 / 240 = 49.33: 49 spare columns
+        {{161, 121}, 25, 0},    // 700 - 161 * 488 / 121 = 50.68: 50
+        {{699, 976}, 175, 0},   // one column narrower, twice as high: 700 - 699 / 2 = 350.5: 350
+        {{1400, 487}, 0, 122},  // twice as wide, one row lower: 488 - 487 / 2 = 244.5: 244 spare rows
+        {{64, 360}, 306, 0},    // 700 - 64 * 488 / 360 = 613.24: 613
+    };
     Run([&]() {
-        const QSize sources[] = {
-            {320, 240}, {161, 121}, {Width() - 1, 2 * Height()}, {2 * Width(), Height() - 1}, {64, 360}};
-        for (const QSize& size : sources) {
+        ASSERT_EQ(Width(), 700);
+        ASSERT_EQ(Height(), 488);
+        for (const Case& c : cases) {
+            const QSize& size = c.source;
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             Push(MakeFrame(AV_PIX_FMT_YUV420P, size.width(), size.height(), kLightYuv, kBlueYuv));
             dialog.SetStatus(u"Resumed.\n", false);
@@ -268,15 +240,16 @@ TEST_F(RenderTickTest, SmallerFramesAreEnlargedIntoTheView)
             EXPECT_TRUE(dialog.GetLastResult());
             ASSERT_FALSE(presents->Images().empty());
             const QImage& shown = presents->Images().back();
-            const Margins m = FitMargins(size.width(), size.height(), Width(), Height());
-            const QRect picture(m.columns, m.rows, Width() - 2 * m.columns, Height() - 2 * m.rows);
-            if (m.rows > 0) {
-                ExpectArea(shown, QRect(0, 0, Width(), m.rows), kBlack, "top margin");
-                ExpectArea(shown, QRect(0, picture.bottom() + 1, Width(), m.rows), kBlack, "bottom margin");
+            const int columns = c.marginColumns;
+            const int rows = c.marginRows;
+            const QRect picture(columns, rows, Width() - 2 * columns, Height() - 2 * rows);
+            if (rows > 0) {
+                ExpectArea(shown, QRect(0, 0, Width(), rows), kBlack, "top margin");
+                ExpectArea(shown, QRect(0, picture.bottom() + 1, Width(), rows), kBlack, "bottom margin");
             }
-            if (m.columns > 0) {
-                ExpectArea(shown, QRect(0, 0, m.columns, Height()), kBlack, "left margin");
-                ExpectArea(shown, QRect(picture.right() + 1, 0, m.columns, Height()), kBlack, "right margin");
+            if (columns > 0) {
+                ExpectArea(shown, QRect(0, 0, columns, Height()), kBlack, "left margin");
+                ExpectArea(shown, QRect(picture.right() + 1, 0, columns, Height()), kBlack, "right margin");
             }
             // Away from the quarter's edges, where a sample may fall either way.
             const int slackX = picture.width() / size.width() + 2;

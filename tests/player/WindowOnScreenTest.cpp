@@ -8,9 +8,14 @@
 
 #include "player/TimerIds.h"
 #include "res/Resource.h"
+#include "tests/support/AlsaEnvironment.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/ModalRun.h"
+#include "tests/support/PlayerProbe.h"
 #include "tests/support/QtTestHelpers.h"
+#include "tests/support/ScreenGrabs.h"
+#include "tests/support/StatusRecordingPlayer.h"
 #include "tests/support/TestMedia.h"
-#include "tests/support/VideoTestSupport.h"
 
 using namespace testsupport;
 using testsupport::MediaPath;

@@ -48,4 +48,28 @@ bool DecodeAllFrames(const std::string& path, const std::function<void(const AVF
     return true;
 }
 
+std::vector<int64_t> FirstPacketPositions(const std::string& path, int count)
+{
+    std::vector<int64_t> positions;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return positions;
+    AVPacket* packet = av_packet_alloc();
+    while (static_cast<int>(positions.size()) < count && av_read_frame(format, packet) >= 0) {
+        positions.push_back(packet->pos);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return positions;
+}
+
+int64_t NextPacketPosition(AVFormatContext* format)
+{
+    AVPacket* packet = av_packet_alloc();
+    const int64_t position = av_read_frame(format, packet) >= 0 ? packet->pos : -1;
+    av_packet_free(&packet);
+    return position;
+}
+
 }  // namespace testsupport

@@ -61,14 +61,6 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    // Open + choose the file + Play, through real clicks.
-    void OpenAndPlay(const QString& path)
-    {
-        AnswerNextFileChooser(path);
-        Click(rec->m_btnOpen);
-        Click(rec->m_btnPlay);
-    }
-
     // Chooses and opens a file without the chooser, as Open + Play would.
     void OpenDirectly(const QString& path)
     {

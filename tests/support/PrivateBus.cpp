@@ -146,6 +146,30 @@ qint64 PrivateBus::PidOf(const QString& busName)
     return reply.isValid() ? reply.value() : 0;
 }
 
+std::vector<qint64> PrivateBus::ProgramsStartedByTheBus() const
+{
+    std::vector<qint64> programs;
+    const qint64 daemon = m_daemon.processId();
+    if (daemon <= 0)
+        return programs;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == daemon)
+            continue;
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the command name, which ends at the last ')': state, parent, group.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[0] != "X" && fields[2].toLongLong() == daemon)
+            programs.push_back(pid);
+    }
+    return programs;
+}
+
 QStringList PrivateBus::SanitizerReports() const
 {
     QStringList reports;
@@ -181,24 +205,6 @@ std::vector<std::string> CommandLineOf(qint64 pid)
     for (const QByteArray& argument : text.split('\0'))
         arguments.push_back(argument.toStdString());
     return arguments;
-}
-
-}  // namespace testsupport
-
-namespace testsupport {
-
-ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const QString& value)
-    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_oldValue(qgetenv(name))
-{
-    qputenv(name, value.toUtf8());
-}
-
-ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
-{
-    if (m_wasSet)
-        qputenv(m_name, m_oldValue);
-    else
-        qunsetenv(m_name);
 }
 
 }  // namespace testsupport

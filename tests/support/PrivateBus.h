@@ -45,6 +45,9 @@ public:
     QProcess* Start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     // The process behind a bus name, or 0.
     qint64 PidOf(const QString& busName);
+    // The processes the bus started for its clients that still run (the
+    // daemon's process group, which they stay in, but the daemon).
+    std::vector<qint64> ProgramsStartedByTheBus() const;
 
     // Sanitizer reports written by any process on this bus, with their text.
     QStringList SanitizerReports() const;
@@ -62,23 +65,5 @@ private:
 bool ProcessGone(qint64 pid);
 // The argument vector of a running process.
 std::vector<std::string> CommandLineOf(qint64 pid);
-
-}  // namespace testsupport
-
-namespace testsupport {
-
-// Sets an environment variable of this process for the length of a scope.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const QString& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_oldValue;
-};
 
 }  // namespace testsupport

@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "player/PictureTexture.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/PlayerOnScreen.h"
 #include "tests/support/QtTestHelpers.h"
-#include "tests/support/VideoTestSupport.h"
 
 using namespace testsupport;
-using testsupport::WaitUntil;
 
 namespace {
 
@@ -47,16 +47,30 @@ bool ShowsTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
     return true;
 }
 
+class VideoSurface : public PlayerOnScreen {
+protected:
+    // Presents a picture whose left half is left and right half right, and
+    // waits until the screen shows it in the view; false when it never does.
+    bool PresentTwoColours(Rgb left, Rgb right)
+    {
+        player::Texture2D* texture =
+            player::CreatePictureTexture(record.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
+        if (!texture)
+            return false;
+        player::BackBuffer* backBuffer = record.m_pSwapChain->GetBuffer(0);
+        record.m_pDeviceContext->CopyResource(backBuffer, texture);
+        record.m_pSwapChain->Present();
+        backBuffer->Release();
+        texture->Release();
+        return WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); });
+    }
+};
+
 }  // namespace
 
-TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
+TEST_F(VideoSurface, ViewShowsTheClearColourAfterStartUp)
 {
-    CTavrixVideoPlayerDlg dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        for (const void* field : SurfaceFields(dialog))
-            ASSERT_NE(field, nullptr);
-
+    Run([&]() {
         // The back buffer has the view's size in device pixels.
         const QWidget* view = record.m_videoView.Widget();
         const video::PixelSize size = BackBufferSize(dialog);
@@ -73,48 +87,17 @@ TEST(VideoSurface, ViewShowsTheClearColourAfterStartUp)
     });
 }
 
-namespace {
-
-// Presents a picture whose left half is left and right half right, and
-// waits until the screen shows it in the view; false when it never does.
-bool PresentTwoColours(CTavrixVideoPlayerDlg& dialog, Rgb left, Rgb right)
-{
-    const PlayerProbe record(dialog);
-    player::Texture2D* texture =
-        player::CreatePictureTexture(record.m_pDevice, TwoColourPicture(BackBufferSize(dialog), left, right));
-    if (!texture)
-        return false;
-    player::BackBuffer* backBuffer = record.m_pSwapChain->GetBuffer(0);
-    record.m_pDeviceContext->CopyResource(backBuffer, texture);
-    record.m_pSwapChain->Present();
-    backBuffer->Release();
-    texture->Release();
-    return WaitUntil([&]() { return ShowsTwoColours(dialog, left, right); });
-}
-
-// Runs a player window whose view shows the two colours, then body.
-void RunShowingTwoColours(Rgb left, Rgb right, const std::function<void(CTavrixVideoPlayerDlg&)>& body)
-{
-    CTavrixVideoPlayerDlg dialog;
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(PlayerProbe(dialog).m_pSwapChain, nullptr);
-        ASSERT_TRUE(PresentTwoColours(dialog, left, right));
-        body(dialog);
-    });
-}
-
-}  // namespace
-
-TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
+TEST_F(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 {
     const Rgb left{200, 30, 30};
     const Rgb right{30, 30, 200};
-    RunShowingTwoColours(left, right, [&](CTavrixVideoPlayerDlg& dialog) {
+    Run([&]() {
+        ASSERT_TRUE(PresentTwoColours(left, right));
         // Another window over the view, then away again: the view's window
         // is exposed and must show the same picture without a new frame.
         QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         cover.setStyleSheet(QStringLiteral("background: rgb(0, 255, 0)"));
-        const QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
+        const QWidget* view = record.m_videoView.Widget();
         cover.setGeometry(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
         cover.show();
         ASSERT_TRUE(WaitUntil([&]() { return PixelAt(GrabViewFromScreen(dialog), 10, 10) == Rgb{0, 255, 0}; }));
@@ -125,12 +108,13 @@ TEST(VideoSurface, ViewShowsItsLastPictureAgainAfterBeingCovered)
 
 // Whatever makes Qt paint the view or the window around it, the view draws
 // nothing of its own (no background, no frame): the presented picture stays.
-TEST(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
+TEST_F(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
 {
     const Rgb left{30, 200, 30};
     const Rgb right{200, 200, 30};
-    RunShowingTwoColours(left, right, [&](CTavrixVideoPlayerDlg& dialog) {
-        QWidget* view = PlayerProbe(dialog).m_videoView.Widget();
+    Run([&]() {
+        ASSERT_TRUE(PresentTwoColours(left, right));
+        QWidget* view = record.m_videoView.Widget();
         view->update();
         view->repaint();
         dialog.update();
@@ -142,7 +126,7 @@ TEST(VideoSurface, ViewNeverPaintsOverAPresentedPicture)
     });
 }
 
-TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
+TEST_F(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
 {
     struct Case {
         uint32_t width;
@@ -150,10 +134,7 @@ TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
     };
     const Case cases[] = {{1, 1}, {3, 2}, {5, 3}};
 
-    CTavrixVideoPlayerDlg dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(record.m_pDevice, nullptr);
+    Run([&]() {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
             const size_t bytes = size_t{c.width} * c.height * 4;
@@ -188,12 +169,9 @@ TEST(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
     });
 }
 
-TEST(VideoSurface, ReleaseLeavesEveryFieldNullAndMayRepeat)
+TEST_F(VideoSurface, ReleaseLeavesEveryFieldNullAndMayRepeat)
 {
-    CTavrixVideoPlayerDlg dialog;
-    PlayerProbe record(dialog);
-    RunPlayerWindow(dialog, [&]() {
-        ASSERT_NE(record.m_pDevice, nullptr);
+    Run([&]() {
         dialog.ReleaseVideoOutput();
         for (const void* field : SurfaceFields(dialog))
             EXPECT_EQ(field, nullptr);

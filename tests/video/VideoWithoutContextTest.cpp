@@ -3,7 +3,10 @@
 // render tick that neither draws nor takes frames.
 #include <gtest/gtest.h>
 
-#include "tests/support/VideoTestSupport.h"
+#include "tests/support/FabricatedFrames.h"
+#include "tests/support/ModalRun.h"
+#include "tests/support/PlayerProbe.h"
+#include "tests/support/ScreenGrabs.h"
 
 using namespace testsupport;
 

@@ -12,6 +12,7 @@
 
 #include "platform/automation/Registration.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using testsupport::PrivateBus;
 using testsupport::ScopedEnvironmentVariable;
