@@ -57,12 +57,21 @@ fi
 export QT_QPA_PLATFORM=xcb
 
 status=0
+# The two builds that carry the tests are unity builds (each folder's
+# sources compiled together, a few at a time): most of a source's compile
+# time here goes on reading Qt's headers, which a unity build reads once per
+# batch. The package below is built source by source, as a developer's build
+# is.
 # The options are given every time: scripts/run.sh builds in the same folder
 # without the tests and benchmarks, and the cache would keep that.
-build "$root/build" -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=ON
+build "$root/build" -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=ON -DCMAKE_UNITY_BUILD=ON
 (cd "$root/build" && ctest --output-on-failure --no-tests=error --timeout 300) || status=1
 
-build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF
+# Optimised as the sanitizers' own guides advise (-O1) and with line tables
+# only (-g1), enough for their reports' file and line: it compiles in half
+# the time of -O2 with full debug information.
+build "$root/build-sanitize" -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 # This compiler's sanitizer runtime can mistake a dynamic TLS block of glibc
 # 2.25+ for an old-style one and hand the leak checker a bogus range, which
 # crashes its tracer at exit now and then (mostly after OpenGL tests, whose
