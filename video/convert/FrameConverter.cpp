@@ -47,8 +47,9 @@ public:
     {
     }
 
-    // Gathers line `index` into y, u and v; false (nothing written) when u
-    // and v would be what the line before gave them.
+    // Gathers line `index`: its luma into y always, its chroma into u and v
+    // only when it differs from the line before's. True when u and v were
+    // written; when false they are left as they were.
     bool Gather(uint32_t index, uint8_t* y, uint8_t* u, uint8_t* v)
     {
         const uint32_t row = plan_.rows[index];
