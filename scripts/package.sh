@@ -29,8 +29,11 @@ flags() {
   (cd "$root" && DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" DEB_CXXFLAGS_MAINT_STRIP=-g \
     dpkg-buildflags --get "$1")
 }
+# A unity build (each folder's sources compiled together, a few at a time):
+# most of a source's compile time goes on reading Qt's headers, which it
+# reads once per batch; the test command builds the package twice.
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF \
+  -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
 cmake --build "$dir" -j"$(nproc)" >&2
 rm -f "$dir"/*.deb

@@ -60,8 +60,7 @@ status=0
 # The two builds that carry the tests are unity builds (each folder's
 # sources compiled together, a few at a time): most of a source's compile
 # time here goes on reading Qt's headers, which a unity build reads once per
-# batch. The package below is built source by source, as a developer's build
-# is.
+# batch. So is the package below.
 # The options are given every time: scripts/run.sh builds in the same folder
 # without the tests and benchmarks, and the cache would keep that.
 build "$root/build" -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=ON -DCMAKE_UNITY_BUILD=ON
