@@ -62,5 +62,7 @@ fi
 for a in "${new_architectures[@]}"; do
   "${as_root[@]}" dpkg --add-architecture "$a"
 done
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt waits up to ten minutes for another apt (an unattended upgrade, say)
+# to let go of its lock instead of failing at once.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
