@@ -146,6 +146,16 @@ void GlOutput::BlitToBackBuffer(const GlTexture& texture)
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_context->defaultFramebufferObject());
 }
 
+void GlOutput::MakeBackBufferOpaque()
+{
+    QOpenGLExtraFunctions& gl = Gl();
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
+    gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlOutput::Clear(const Rgba& colour)
 {
     if (!MakeCurrent())
@@ -166,6 +176,8 @@ void GlOutput::Blit(const std::shared_ptr<GlTexture>& texture)
 
 void GlOutput::Swap()
 {
+    if (MakeCurrent())
+        MakeBackBufferOpaque();
     if (m_swapHook)
         m_swapHook(ReadBackBuffer());
     // A window not yet shown gets the picture when it is first exposed;
@@ -182,6 +194,7 @@ bool GlOutput::eventFilter(QObject* watched, QEvent* event)
         ClearBackBuffer(m_colour);
         if (m_picture)
             BlitToBackBuffer(*m_picture);
+        MakeBackBufferOpaque();
         m_context->swapBuffers(m_window.data());
     }
     return false;  // Qt's own handling goes on
@@ -238,7 +251,8 @@ QSurfaceFormat OutputFormat()
     format.setGreenBufferSize(8);
     format.setBlueBufferSize(8);
     // Pictures and the clear colour carry alpha 0: with an alpha channel a
-    // compositor would show the view see-through.
+    // compositor would show the view see-through. A platform may give the
+    // window one all the same (Swap makes what is shown opaque).
     format.setAlphaBufferSize(0);
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);

@@ -82,8 +82,10 @@ public:
     // The whole texture into the back buffer, from its top-left corner and
     // upright. The caller makes sure that the texture fits.
     void Blit(const std::shared_ptr<GlTexture>& texture);
-    // Shows the back buffer in the window (on the next vertical blank). The
-    // window shows the same picture again by itself whenever it is exposed.
+    // Shows the back buffer in the window (on the next vertical blank), every
+    // pixel opaque: the colours shown are those cleared and blitted, whatever
+    // alpha they carried. The window shows the same picture again by itself
+    // whenever it is exposed.
     void Swap();
 
     // For checks: the back buffer or a texture, top row first.
@@ -102,6 +104,12 @@ private:
     void DeleteTexture(unsigned name);
     void ClearBackBuffer(const Rgba& colour);
     void BlitToBackBuffer(const GlTexture& texture);
+    // Every pixel's alpha in the back buffer becomes 1, its colour stays. The
+    // window's surface can have an alpha channel that the view never asked
+    // for: Qt's Wayland platform gives every OpenGL window 8 bits of alpha
+    // when it draws window decorations itself, and a compositor that blends
+    // by alpha (mutter) would show a picture of alpha 0 as see-through.
+    void MakeBackBufferOpaque();
     void AttachForReading(const GlTexture& texture);
     QImage ReadPixels(PixelSize size, bool bottomUp);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QWindow>
 #include <cstring>
 #include <functional>
 
 #include "player/PictureTexture.h"
+#include "video/VideoViewWindow.h"
 #include "tests/support/FabricatedFrames.h"
 #include "tests/support/PlayerOnScreen.h"
 #include "tests/support/QtTestHelpers.h"
@@ -167,6 +169,59 @@ TEST_F(VideoSurface, PictureTextureHoldsItsPixelsAfterThePictureIsFreed)
         // A picture without pixels gives no texture.
         EXPECT_EQ(player::CreatePictureTexture(record.m_pDevice, video::convert::RgbaPicture{}), nullptr);
     });
+}
+
+// A windowing system may give the view's window an alpha channel that it
+// never asked for (Qt's Wayland platform does, for the decorations it draws
+// itself). Pictures and the clear colour carry alpha 0, which a compositor
+// that blends by alpha shows as see-through: every pixel a swap shows must be
+// opaque, in the colour cleared or blitted.
+TEST(VideoOutputOnASurfaceWithAlpha, EverySwapShowsOpaquePixels)
+{
+    QWidget window;
+    window.resize(64, 48);
+    auto* view = new video::VideoViewWindow(&window);
+    view->setGeometry(0, 0, 64, 48);
+    QSurfaceFormat format = view->windowHandle()->requestedFormat();
+    format.setAlphaBufferSize(8);
+    view->windowHandle()->setFormat(format);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&]() { return view->windowHandle()->isExposed(); }));
+    const std::shared_ptr<video::GlOutput> output = video::GlOutput::Create(view);
+    ASSERT_NE(output, nullptr);
+    if (view->windowHandle()->format().alphaBufferSize() < 8)
+        GTEST_SKIP() << "the X server gives no window with an alpha channel";
+
+    QImage shown;
+    output->SetSwapHook([&](const QImage& backBuffer) { shown = backBuffer; });
+    const auto everyPixelIs = [&](QRgb expected) {
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != expected)
+                    return testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " is " << std::hex << shown.pixel(x, y);
+            }
+        }
+        return testing::AssertionSuccess();
+    };
+
+    output->Clear({0.25f, 0.25f, 0.25f, 0.0f});
+    output->Swap();
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_TRUE(everyPixelIs(qRgba(64, 64, 64, 255))) << "after a clear";
+
+    std::vector<uint8_t> red(64 * 48 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 200;
+        red[i + 1] = 30;
+        red[i + 2] = 30;
+        red[i + 3] = 0;
+    }
+    const std::shared_ptr<video::GlTexture> texture = output->Upload({64, 48}, {red.data(), 64 * 4});
+    ASSERT_NE(texture, nullptr);
+    output->Blit(texture);
+    output->Swap();
+    EXPECT_TRUE(everyPixelIs(qRgba(200, 30, 30, 255))) << "after a blit";
 }
 
 TEST_F(VideoSurface, ReleaseLeavesEveryFieldNullAndMayRepeat)
