@@ -1,6 +1,7 @@
 #include "video/GlOutput.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QWidget>
@@ -181,15 +182,33 @@ void GlOutput::Swap()
     if (m_swapHook)
         m_swapHook(ReadBackBuffer());
     // A window not yet shown gets the picture when it is first exposed;
-    // swapping before that would show nothing.
-    if (m_window && m_window->isExposed() && MakeCurrent())
+    // swapping before that would show nothing. Once shown, it swaps while
+    // its window is shown and not minimised, whether or not Qt takes it for
+    // exposed: Qt's Wayland platform takes a window for unexposed while a
+    // frame of the compositor's is late (over 100 ms, on a busy machine) and
+    // may not hear that the view is exposed again; the pictures not swapped
+    // meanwhile would never show.
+    if (m_window && (m_window->isExposed() || (m_shown && Shown())) && MakeCurrent())
         m_context->swapBuffers(m_window.data());
+}
+
+bool GlOutput::Shown() const
+{
+    QWindow* window = m_window.data();
+    while (window->parent()) {
+        if (!window->isVisible())
+            return false;
+        window = window->parent();
+    }
+    return window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
 }
 
 bool GlOutput::eventFilter(QObject* watched, QEvent* event)
 {
     // After a swap the back buffer's content is undefined: draw what was
     // shown once more and show it.
+    if (event->type() == QEvent::Expose && watched == m_window && m_window->isExposed())
+        m_shown = true;
     if (event->type() == QEvent::Expose && watched == m_window && m_drawn && m_window->isExposed() && MakeCurrent()) {
         ClearBackBuffer(m_colour);
         if (m_picture)
@@ -257,7 +276,13 @@ QSurfaceFormat OutputFormat()
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSwapInterval(1);
+    // A swap shows the picture on the next vertical blank. An X server needs
+    // the interval for that. A Wayland compositor shows a whole picture on
+    // its next frame anyway, and with an interval Qt would hold each swap
+    // until the compositor's frame for the one before, which does not come
+    // while the window is minimised or hidden: the player's clock, which
+    // paces the pictures, would stop with it.
+    format.setSwapInterval(QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? 0 : 1);
     return format;
 }
 

@@ -84,8 +84,9 @@ public:
     void Blit(const std::shared_ptr<GlTexture>& texture);
     // Shows the back buffer in the window (on the next vertical blank), every
     // pixel opaque: the colours shown are those cleared and blitted, whatever
-    // alpha they carried. The window shows the same picture again by itself
-    // whenever it is exposed.
+    // alpha they carried. It shows once the window has been exposed, and
+    // from then on while the window is shown and not minimised. The window
+    // shows the same picture again by itself whenever it is exposed.
     void Swap();
 
     // For checks: the back buffer or a texture, top row first.
@@ -110,6 +111,8 @@ private:
     // when it draws window decorations itself, and a compositor that blends
     // by alpha (mutter) would show a picture of alpha 0 as see-through.
     void MakeBackBufferOpaque();
+    // The view's window and those it is in are shown, and not minimised.
+    bool Shown() const;
     void AttachForReading(const GlTexture& texture);
     QImage ReadPixels(PixelSize size, bool bottomUp);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,11 +126,14 @@ private:
     Rgba m_colour{};
     std::shared_ptr<GlTexture> m_picture;
     bool m_drawn = false;  // cleared at least once
+    bool m_shown = false;  // the window has been exposed
     SwapHook m_swapHook;
 };
 
 // The format the view's window asks for: OpenGL 3.3 core (or OpenGL ES 3),
-// 8-bit RGB without alpha, double-buffered, swap interval 1, no debug context.
+// 8-bit RGB without alpha, double-buffered, swap interval 1 (0 on Wayland,
+// whose compositors show whole pictures on their own frames), no debug
+// context.
 QSurfaceFormat OutputFormat();
 
 }  // namespace video
