@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/ClientFrame.h"
 #include "platform/DialogUnits.h"
 
 namespace platform {
@@ -100,19 +102,34 @@ QWidget* Dialog::CreateControlWidget(const ControlTemplate& control, QWidget* pa
 
 void Dialog::CreateFromTemplate()
 {
+    // A control with a native window of its own (the video view) leaves its
+    // siblings drawn in the dialog's window. As native windows of their own
+    // on Wayland, their repaints reached the screen only in part (Qt marks
+    // such a window's changes at the wrong place in the window's surface).
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     const QFont font = DialogFont(m_template);
     setFont(font);
     const DialogBaseUnits units = BaseUnitsOf(font);
 
     setWindowTitle(QString::fromUtf8(m_template.caption));
-    const PixelRect frame = DialogUnitsToPixels(m_template.rect, units);
-    resize(frame.width, frame.height);
+    // Where the window draws its own frame, the template's client area lies
+    // inside it.
+    if (ClientFrame::Needed())
+        m_frame = new ClientFrame(this);
+    const QMargins frame = m_frame ? m_frame->Margins() : QMargins();
+    const PixelRect client = DialogUnitsToPixels(m_template.rect, units);
+    resize(frame.left() + client.width + frame.right(), frame.top() + client.height + frame.bottom());
+    // A Wayland compositor does not clip a window's native child windows to
+    // the window as an X server does: there the window is not made smaller
+    // than the dialog, or the video view would stand out of it.
+    if (m_frame)
+        setMinimumSize(size());
 
     QWidget* previousTabStop = nullptr;
     for (const ControlTemplate& control : m_template.controls) {
         QWidget* widget = CreateControlWidget(control, this);
         const PixelRect rect = DialogUnitsToPixels(control.rect, units);
-        widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+        widget->setGeometry(frame.left() + rect.x, frame.top() + rect.y, rect.width, rect.height);
         widget->setVisible((control.style & kStyleVisible) != 0);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             const int id = control.id;

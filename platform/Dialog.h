@@ -14,6 +14,8 @@ class QEventLoop;
 
 namespace platform {
 
+class ClientFrame;
+
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
@@ -95,6 +97,7 @@ private:
     void PaintExposedWindow();
 
     const DialogTemplate& m_template;
+    ClientFrame* m_frame = nullptr;  // the frame the window draws itself, where it does
     QHash<int, QWidget*> m_items;
     QWidget* m_firstTabStop = nullptr;
     QHash<int, unsigned> m_timerIds;  // Qt's timer id -> the dialog's timer id
