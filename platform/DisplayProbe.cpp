@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -18,13 +17,6 @@ std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
 }
 
 std::vector<std::string> Split(const std::string& list, char separator)
@@ -79,20 +71,15 @@ bool WaylandAccepts(const DisplayEnvironment& environment)
 
 DisplayEnvironment CurrentDisplayEnvironment()
 {
-    return {Environment("QT_QPA_PLATFORM"),    Environment("DISPLAY"),          Environment("WAYLAND_DISPLAY"),
-            Environment("XDG_RUNTIME_DIR"),    Environment("XDG_SESSION_TYPE"), Environment("XDG_CURRENT_DESKTOP"),
-            Environment("XDG_SESSION_DESKTOP")};
+    return {Environment("QT_QPA_PLATFORM"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+            Environment("XDG_RUNTIME_DIR"), Environment("XDG_SESSION_TYPE")};
 }
 
 std::string PlatformsToTry(const DisplayEnvironment& environment)
 {
     std::string platforms = "xcb";
-    if (environment.sessionType == "wayland") {
-        const bool gnome = Lower(environment.currentDesktop).find("gnome") != std::string::npos ||
-                           Lower(environment.sessionDesktop).find("gnome") != std::string::npos;
-        if (!gnome)
-            platforms = "wayland;xcb";
-    }
+    if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland")
+        platforms = "wayland;xcb";
     if (!environment.qpaPlatform.empty())
         platforms = environment.qpaPlatform;
     std::string names;

@@ -1,8 +1,10 @@
 // Whether Qt will find a display to open windows on, asked without letting
 // Qt try (Qt ends the process when its platform cannot start). The platforms
 // are those Qt would try, in its order: QT_QPA_PLATFORM's list when it is
-// set, otherwise X11 (xcb), preceded by Wayland in a Wayland session that is
-// not GNOME's.
+// set, otherwise X11 (xcb), preceded by Wayland where a compositor is named
+// (WAYLAND_DISPLAY) or the session is a Wayland one (XDG_SESSION_TYPE),
+// GNOME's too. So Qt 6.4 and Qt 6.8 choose, as Debian builds them; without
+// Qt's Wayland platform (qt6-wayland) they go on to X11.
 #pragma once
 
 #include <string>
@@ -17,8 +19,6 @@ struct DisplayEnvironment {
     std::string waylandDisplay;  // WAYLAND_DISPLAY
     std::string runtimeDir;      // XDG_RUNTIME_DIR
     std::string sessionType;     // XDG_SESSION_TYPE
-    std::string currentDesktop;  // XDG_CURRENT_DESKTOP
-    std::string sessionDesktop;  // XDG_SESSION_DESKTOP
 };
 
 // The process's own environment.

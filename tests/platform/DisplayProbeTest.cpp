@@ -30,17 +30,24 @@ TEST_P(PlatformsToTryTest, FollowQtsChoice)
     EXPECT_EQ(platform::PlatformsToTry(GetParam().environment), GetParam().platforms);
 }
 
+// As Qt 6.4 (Debian 12) and Qt 6.8 (Debian 13) were seen to choose, with
+// QT_DEBUG_PLUGINS and a nested compositor: Wayland first wherever a
+// compositor is named or the session is Wayland's, GNOME's included, and X11
+// after it, whether DISPLAY is set or not.
 INSTANTIATE_TEST_SUITE_P(
     Environments, PlatformsToTryTest,
     ::testing::Values(
-        // qpaPlatform, DISPLAY, WAYLAND_DISPLAY, runtime dir, session type, current desktop, session desktop
-        PlatformCase{"NothingSet", {}, "xcb"}, PlatformCase{"X11Session", {"", ":0", "", "", "x11", "", ""}, "xcb"},
-        PlatformCase{"WaylandSession", {"", "", "wayland-0", "/run/user/1", "wayland", "KDE", "plasma"}, "wayland;xcb"},
-        PlatformCase{"GnomeOnWayland", {"", ":0", "wayland-0", "/run/user/1", "wayland", "ubuntu:GNOME", ""}, "xcb"},
-        PlatformCase{"GnomeSessionDesktop", {"", ":0", "wayland-0", "/run/user/1", "wayland", "", "gnome"}, "xcb"},
-        PlatformCase{"ChosenPlatform", {"wayland", "", "", "", "x11", "", ""}, "wayland"},
-        PlatformCase{"ChosenListWithOptions", {"wayland:foo=1;xcb", "", "", "", "", "", ""}, "wayland;xcb"},
-        PlatformCase{"Offscreen", {"offscreen", "", "", "", "", "", ""}, "offscreen"}),
+        // qpaPlatform, DISPLAY, WAYLAND_DISPLAY, runtime dir, session type
+        PlatformCase{"NothingSet", {}, "xcb"}, PlatformCase{"X11Display", {"", ":0", "", "", ""}, "xcb"},
+        PlatformCase{"X11Session", {"", ":0", "", "/run/user/1", "x11"}, "xcb"},
+        PlatformCase{"WaylandSession", {"", ":0", "wayland-0", "/run/user/1", "wayland"}, "wayland;xcb"},
+        PlatformCase{"WaylandSessionWithoutX11", {"", "", "wayland-0", "/run/user/1", "wayland"}, "wayland;xcb"},
+        PlatformCase{"WaylandSessionNamingNoCompositor", {"", ":0", "", "/run/user/1", "wayland"}, "wayland;xcb"},
+        PlatformCase{"CompositorNamedInAnX11Session", {"", ":0", "wayland-0", "/run/user/1", "x11"}, "wayland;xcb"},
+        PlatformCase{"CompositorNamedWithoutASession", {"", ":0", "wayland-0", "/run/user/1", ""}, "wayland;xcb"},
+        PlatformCase{"ChosenPlatform", {"wayland", "", "", "", "x11"}, "wayland"},
+        PlatformCase{"ChosenListWithOptions", {"wayland:foo=1;xcb", "", "", "", ""}, "wayland;xcb"},
+        PlatformCase{"Offscreen", {"offscreen", "", "", "", ""}, "offscreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A socket that takes connections, as a compositor's does.
@@ -81,16 +88,16 @@ TEST(DisplayProbe, OpensOnlyWhatTakesAConnection)
     };
     const Case cases[] = {
         {"nothing set", {}, false},
-        {"a dead X display", {"", deadX11, "", "", "", "", ""}, false},
-        {"Wayland by name below the runtime folder", {"wayland", "", "wayland-7", dir, "", "", ""}, true},
-        {"Wayland by absolute path", {"wayland", "", socketPath, "", "", "", ""}, true},
-        {"Wayland without a runtime folder", {"wayland", "", "wayland-7", "", "", "", ""}, false},
-        {"a Wayland name nobody listens on", {"wayland", "", "wayland-8", dir, "", "", ""}, false},
-        {"Wayland tried before a dead X display", {"wayland;xcb", deadX11, "wayland-7", dir, "", "", ""}, true},
-        {"a Wayland session falls back to a dead X display", {"", deadX11, "wayland-8", dir, "wayland", "", ""}, false},
-        {"a Wayland session outside GNOME", {"", deadX11, "wayland-7", dir, "wayland", "KDE", ""}, true},
-        {"GNOME's Wayland session is X11 to Qt", {"", deadX11, "wayland-7", dir, "wayland", "GNOME", ""}, false},
-        {"offscreen needs no display", {"offscreen", "", "", "", "", "", ""}, true},
+        {"a dead X display", {"", deadX11, "", "", ""}, false},
+        {"Wayland by name below the runtime folder", {"wayland", "", "wayland-7", dir, ""}, true},
+        {"Wayland by absolute path", {"wayland", "", socketPath, "", ""}, true},
+        {"Wayland without a runtime folder", {"wayland", "", "wayland-7", "", ""}, false},
+        {"a Wayland name nobody listens on", {"wayland", "", "wayland-8", dir, ""}, false},
+        {"Wayland tried before a dead X display", {"wayland;xcb", deadX11, "wayland-7", dir, ""}, true},
+        {"a Wayland session falls back to a dead X display", {"", deadX11, "wayland-8", dir, "wayland"}, false},
+        {"a Wayland session's compositor", {"", deadX11, "wayland-7", dir, "wayland"}, true},
+        {"a named compositor outside a Wayland session", {"", deadX11, "wayland-7", dir, ""}, true},
+        {"offscreen needs no display", {"offscreen", "", "", "", ""}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +110,7 @@ TEST(DisplayProbe, OpensTheRunsXServer)
     const DisplayEnvironment environment = platform::CurrentDisplayEnvironment();
     if (environment.x11Display.empty())
         GTEST_SKIP() << "no X display in this run";
-    EXPECT_TRUE(platform::CanOpenDisplay({"xcb", environment.x11Display, "", "", "", "", ""}));
+    EXPECT_TRUE(platform::CanOpenDisplay({"xcb", environment.x11Display, "", "", ""}));
 }
 
 }  // namespace
