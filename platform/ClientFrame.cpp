@@ -108,6 +108,14 @@ bool ClientFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         if (event->type() == QEvent::Resize) {
             Place();
+            // A compositor may not hold a resize to the window's minimum
+            // size (weston 14 does not): the window takes its minimum back.
+            const QSize minimum = m_window->minimumSize();
+            if (m_window->width() < minimum.width() || m_window->height() < minimum.height()) {
+                QTimer::singleShot(0, m_window, [window = m_window] {
+                    window->resize(window->size().expandedTo(window->minimumSize()));
+                });
+            }
         } else if (event->type() == QEvent::WindowStateChange &&
                    (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             // Given back once the state change is through.
