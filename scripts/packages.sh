@@ -20,7 +20,7 @@ if [ "${1:-}" = "--tests" ]; then
     ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
     dbus dbus-bin dbus-daemon libglib2.0-bin
     at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
-    weston qt6-wayland
+    weston mutter qt6-wayland
     lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm
     g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64

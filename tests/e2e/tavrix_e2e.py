@@ -15,6 +15,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -26,6 +27,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
+import Xlib.error  # noqa: E402
 from Xlib import X, Xatom, display as xdisplay, protocol  # noqa: E402
 
 TITLE = "Tavrix Video Player"
@@ -126,6 +128,13 @@ def name_of(accessible):
     return accessible.get_name()
 
 
+def role(accessible):
+    """The accessible's role name as AT-SPI 2.46 spells it: later versions
+    call a push button a 'button'."""
+    name = accessible.get_role_name()
+    return "push button" if name == "button" else name
+
+
 def children(accessible):
     return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
 
@@ -141,7 +150,7 @@ def descendants(accessible, item_views=ITEM_VIEWS):
         if child is None:
             continue
         yield child
-        if child.get_role_name() not in item_views:
+        if role(child) not in item_views:
             yield from descendants(child, item_views)
 
 
@@ -155,7 +164,7 @@ def press(accessible):
     """Runs the accessible's first action ('Press' on a button), as a screen
     reader would."""
     if Atspi.Action.get_n_actions(accessible) == 0:
-        raise AssertionError(f"{accessible.get_role_name()} {accessible.get_name()!r} has no action")
+        raise AssertionError(f"{role(accessible)} {accessible.get_name()!r} has no action")
     Atspi.Action.do_action(accessible, 0)
 
 
@@ -165,7 +174,18 @@ class Screen:
     """One connection to the X server: pixels, top-level windows, close requests."""
 
     def __init__(self):
-        self.display = xdisplay.Display()
+        # An X server whose last client has left resets and refuses
+        # connections until it is done: the scenario before may just have
+        # closed the last one.
+        deadline = time.monotonic() + PROMPT
+        while True:
+            try:
+                self.display = xdisplay.Display()
+                break
+            except (Xlib.error.ConnectionClosedError, Xlib.error.DisplayConnectionError):
+                if time.monotonic() >= deadline:
+                    raise
+                time.sleep(0.1)
         self.root = self.display.screen().root
         formats = {f.depth: f.bits_per_pixel for f in self.display.display.info.pixmap_formats}
         depth = self.display.screen().root_depth
@@ -283,6 +303,18 @@ def click_at(x, y):
     xdotool("mousemove", "--sync", x, y, "click", "1")
 
 
+def drag(x0, y0, x1, y1, steps=10):
+    """Presses the first button at (x0, y0), moves to (x1, y1) in steps and
+    lets go there, as a person drags."""
+    xdotool("mousemove", "--sync", x0, y0, "mousedown", "1")
+    time.sleep(0.2)
+    for step in range(1, steps + 1):
+        xdotool("mousemove", "--sync", x0 + (x1 - x0) * step // steps, y0 + (y1 - y0) * step // steps)
+        time.sleep(0.03)
+    time.sleep(0.2)
+    xdotool("mouseup", "1")
+
+
 def park_pointer(screen):
     """Moves the pointer into the screen's bottom-right corner, off every
     window a scenario looks at: the scenarios share one pointer, and one
@@ -373,32 +405,93 @@ def end_logged(process, log):
 
 
 class Compositor:
-    """A Wayland compositor of the scenario's own: weston, shown as a window
-    on the run's X display (its X11 backend, which also gives it a seat with
-    a pointer and a keyboard that X input drives), with a socket of its own
-    in XDG_RUNTIME_DIR."""
+    """A Wayland compositor of the scenario's own, nested in the run's X
+    display: its output is a WIDTH x HEIGHT window in the screen's top-left
+    corner (no window manager moves it), with a seat that X input drives,
+    and its socket is one of its own in XDG_RUNTIME_DIR. A subclass names
+    the program and how it is started."""
 
-    def __init__(self, width=1100, height=800):
-        if not shutil.which("weston"):
-            raise AssertionError("weston is not installed (scripts/packages.sh --tests installs it)")
+    WIDTH, HEIGHT = 1100, 800
+    program = None
+
+    def __init__(self):
+        if not shutil.which(self.program):
+            raise AssertionError(f"{self.program} is not installed (scripts/packages.sh --tests installs it)")
         runtime = env_path("XDG_RUNTIME_DIR")
-        self.socket = f"wayland-tavrix-{os.getpid()}"
-        self.log = tempfile.NamedTemporaryFile(prefix="tavrix-weston-", suffix=".log", delete=False)
-        self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={self.socket}",
-             f"--width={width}", f"--height={height}", "--idle-time=0"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        self.socket = f"wayland-tavrix-{self.program}-{os.getpid()}"
+        self.log = tempfile.NamedTemporaryFile(prefix=f"tavrix-{self.program}-", suffix=".log", delete=False)
+        self.process = subprocess.Popen(self.command(), env=self.environment(), stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
         path = os.path.join(runtime, self.socket)
         if not wait_until(lambda: os.path.exists(path) or self.process.poll() is not None, 20) or \
                 self.process.poll() is not None:
             self.close()
-            raise AssertionError(f"weston did not start: {self.output()}")
+            raise AssertionError(f"{self.program} did not start: {self.output()}")
+
+    def command(self):
+        raise NotImplementedError
+
+    def environment(self):
+        return None  # the run's own
+
+    def park_pointer(self):
+        """Moves the pointer into the bottom-right corner of the output, away
+        from every window there: a nested compositor draws the pointer
+        itself, where it last saw it, and one resting over a picture shows
+        in it."""
+        xdotool("mousemove", "--sync", self.WIDTH - 2, self.HEIGHT - 2)
 
     def output(self):
         return log_tail(self.log)
 
     def close(self):
         end_logged(self.process, self.log)
+
+
+class Weston(Compositor):
+    """weston, with its X11 backend and its software renderer."""
+
+    program = "weston"
+
+    def command(self):
+        return ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={self.socket}",
+                f"--width={self.WIDTH}", f"--height={self.HEIGHT}", "--idle-time=0"]
+
+
+class Mutter(Compositor):
+    """mutter, the compositor of GNOME's shell, nested as a Wayland
+    compositor without Xwayland, on a session bus of its own, where it looks
+    for the session's services. Its output's size is the one its nested
+    backend takes from MUTTER_DEBUG_DUMMY_MODE_SPECS."""
+
+    program = "mutter"
+
+    def __init__(self):
+        started = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                                 capture_output=True, text=True, check=True, timeout=30).stdout.split()
+        self.bus_address, self.bus_pid = started[0], int(started[1])
+        try:
+            super().__init__()
+        except BaseException:
+            self._end_bus()
+            raise
+
+    def command(self):
+        return ["mutter", "--nested", "--wayland", "--no-x11", f"--wayland-display={self.socket}"]
+
+    def environment(self):
+        return dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
+                    MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{self.WIDTH}x{self.HEIGHT}")
+
+    def _end_bus(self):
+        try:
+            os.kill(self.bus_pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+    def close(self):
+        super().close()
+        self._end_bus()
 
 
 # ------------------------------------------------------------- the frame clock
@@ -480,9 +573,10 @@ class Player:
     """One run of the program, found in the accessibility tree by its pid.
     On X11 by default; given a Compositor, as a native Wayland client of it,
     where windows have no place on the screen that a client could learn
-    (accessible extents are then relative to the window)."""
+    (accessible extents are then relative to the window). environment adds
+    to the program's environment."""
 
-    def __init__(self, screen, args=(), wrapper=(), compositor=None):
+    def __init__(self, screen, args=(), wrapper=(), compositor=None, environment=None):
         self.screen = screen
         self.wayland = compositor is not None
         self.log = tempfile.NamedTemporaryFile(prefix="tavrix-e2e-", suffix=".log", delete=False)
@@ -491,6 +585,7 @@ class Player:
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         if self.wayland:
             env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=compositor.socket)
+        env.update(environment or {})
         self.process = subprocess.Popen([*wrapper, program(), *args], env=env, cwd=self.folder.name,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
@@ -560,12 +655,12 @@ class Player:
         """The shown file chooser (any shown top level but the player's window)."""
         return next((w for w in self.top_levels() if name_of(w) != TITLE), None)
 
-    def control(self, role, name):
-        key_ = (role, name)
+    def control(self, role_name, name):
+        key_ = (role_name, name)
         if key_ not in self._controls:
-            found = [a for a in descendants(self.window) if a.get_role_name() == role and a.get_name() == name]
+            found = [a for a in descendants(self.window) if role(a) == role_name and a.get_name() == name]
             if len(found) != 1:
-                raise AssertionError(f"expected one {role} named {name!r} in the window, found {len(found)}")
+                raise AssertionError(f"expected one {role_name} named {name!r} in the window, found {len(found)}")
             self._controls[key_] = found[0]
         return self._controls[key_]
 
@@ -573,7 +668,7 @@ class Player:
         return self.control("push button", name)
 
     def path_field(self):
-        fields = [a for a in descendants(self.window) if a.get_role_name() == "text"]
+        fields = [a for a in descendants(self.window) if role(a) == "text"]
         if len(fields) != 1:
             raise AssertionError(f"expected one text field in the window, found {len(fields)}")
         return fields[0]
@@ -593,7 +688,7 @@ class Player:
         if "status" not in self._controls:
             caption = self.control("label", "Application status:")
             cx, cy, cw, ch = extents(caption)
-            candidates = [a for a in descendants(self.window) if a.get_role_name() == "label"
+            candidates = [a for a in descendants(self.window) if role(a) == "label"
                           and extents(a)[0] >= cx + cw and abs(extents(a)[1] - cy) <= ch]
             if len(candidates) != 1:
                 raise AssertionError(f"expected one status label beside 'Application status:', "
@@ -618,7 +713,7 @@ class Player:
 
     def focused(self):
         """Names of the window's controls that hold the keyboard focus."""
-        return [f"{a.get_role_name()} {a.get_name()!r}" for a in descendants(self.window)
+        return [f"{role(a)} {a.get_name()!r}" for a in descendants(self.window)
                 if "focused" in states(a)]
 
     # -- geometry
@@ -668,7 +763,7 @@ class Player:
         return chooser
 
     def chooser_name_field(self, chooser):
-        fields = [a for a in descendants(chooser) if a.get_role_name() == "text" and a.get_name().startswith("File name")]
+        fields = [a for a in descendants(chooser) if role(a) == "text" and a.get_name().startswith("File name")]
         if len(fields) != 1:
             raise AssertionError(f"expected one file-name field in the chooser, found {len(fields)}")
         return fields[0]
@@ -684,7 +779,7 @@ class Player:
         return {cell.get_name(): cell for cell in cells}
 
     def chooser_button(self, chooser, name):
-        buttons = [a for a in descendants(chooser) if a.get_role_name() == "push button" and a.get_name() == name]
+        buttons = [a for a in descendants(chooser) if role(a) == "push button" and a.get_name() == name]
         if len(buttons) != 1:
             raise AssertionError(f"expected one {name} button in the chooser, found {len(buttons)}")
         return buttons[0]

@@ -20,7 +20,7 @@ class WindowTest(unittest.TestCase):
 
     def test_top_level_is_the_player_dialog(self):
         windows = self.player.top_levels()
-        self.assertEqual([(w.get_role_name(), w.get_name()) for w in windows],
+        self.assertEqual([(e2e.role(w), w.get_name()) for w in windows],
                          [("dialog", "Tavrix Video Player")])
 
     def test_buttons_offer_the_start_row(self):
