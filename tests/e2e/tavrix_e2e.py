@@ -15,7 +15,6 @@ import math
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -467,10 +466,14 @@ class Mutter(Compositor):
     program = "mutter"
 
     def __init__(self):
-        started = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                                 capture_output=True, text=True, check=True, timeout=30).stdout.split()
-        self.bus_address, self.bus_pid = started[0], int(started[1])
+        # The bus is a child of the scenario's, as mutter is: whatever ends
+        # the scenario's process group ends them too.
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        self.bus_address = self.bus.stdout.readline().strip()
         try:
+            if not self.bus_address:
+                raise AssertionError("the session bus for mutter did not start")
             super().__init__()
         except BaseException:
             self._end_bus()
@@ -484,10 +487,9 @@ class Mutter(Compositor):
                     MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{self.WIDTH}x{self.HEIGHT}")
 
     def _end_bus(self):
-        try:
-            os.kill(self.bus_pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        self.bus.terminate()
+        self.bus.wait()
+        self.bus.stdout.close()
 
     def close(self):
         super().close()
