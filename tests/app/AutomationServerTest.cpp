@@ -469,10 +469,11 @@ TEST_F(ActivatedServerTest, ClientLeavingTheBusEndsProgram)
 // A client that leaves before its object is served: a fire-and-forget
 // CreateObject from a client gone before the program could answer. Either
 // the bus starts the program for the request, and drops it as the client
-// has gone by the time the program takes the name; or the request reaches a
-// program already running (held still here until the client has gone),
-// which finds its client gone. Nobody holds an object then, and the program,
-// started for automation, ends.
+// has gone by the time the program takes the name (nobody calls the
+// program, which ends once the grace period has passed); or the request
+// reaches a program already running (held still here until the client has
+// gone), which finds its client gone. Nobody holds an object then, and the
+// program, started for automation, ends.
 struct LeavingClient {
     const char* name;
     bool programRunsFirst;
