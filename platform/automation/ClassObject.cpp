@@ -1,6 +1,5 @@
 #include "platform/automation/ClassObject.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 
 #include "platform/automation/AutomationNames.h"
@@ -129,7 +128,7 @@ bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
     m_startWatch.Called(message.service());
     if (AnswerPeerCall(message, connection))
         return true;
-    // Introspection, properties and peer calls are Qt's to answer.
+    // Introspection and properties are Qt's to answer.
     if (message.interface().startsWith(QLatin1String("org.freedesktop.DBus.")))
         return false;
     if (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"))

@@ -572,7 +572,11 @@ TEST_P(ClientKindTest, OneStartServesTheClient)
 
     EXPECT_TRUE(WaitUntil([&] { return m_bus.ProgramsStartedByTheBus().empty(); }, kProcessTimeout))
         << "the program outlived its client";
-    EXPECT_TRUE(WaitUntil([&] { return !owned; })) << "the name is still owned";
+    // The bus has told of every change of owner before it answers this, and
+    // the changes are then queued here: they are all handled before the count.
+    EXPECT_FALSE(observer.interface()->isServiceRegistered(kProgId).value()) << "the name is still owned";
+    EXPECT_TRUE(WaitUntil([&] { return !owners.isEmpty() && !owned; }));
+    testsupport::Pump(200ms);
     EXPECT_EQ(owners.size(), 1) << "owners of the name: " << owners.join(QLatin1Char(' ')).toStdString();
 }
 
