@@ -182,6 +182,13 @@ protected:
         return created;
     }
 
+    // The process that owns the well-known name, or 0.
+    qint64 OwnerPid(QDBusConnection& client)
+    {
+        const QDBusReply<QString> owner = client.interface()->serviceOwner(kProgId);
+        return owner.isValid() ? m_bus.PidOf(owner.value()) : 0;
+    }
+
     static QDBusMessage Release(QDBusConnection& client, const Created& object)
     {
         return Call(client, object.server, object.path, kObjectInterface, QStringLiteral("Release"));
@@ -621,7 +628,8 @@ struct Look {
 class LookingClientTest : public ActivatedServerTest, public ::testing::WithParamInterface<Look> {
 protected:
     // The look, through the well-known name, which has the bus start the
-    // program; the program's process, from whoever answered.
+    // program; the program's process, as the name's owner once it answered
+    // (it keeps the name while the client that looked is there).
     qint64 LookAt(QDBusConnection& client)
     {
         const Look look = GetParam();
@@ -630,7 +638,7 @@ protected:
         call.setArguments(look.arguments);
         const QDBusMessage answer = client.call(call, QDBus::Block, kCallTimeoutMs);
         EXPECT_NE(answer.type(), QDBusMessage::InvalidMessage);
-        return answer.service().startsWith(QLatin1Char(':')) ? m_bus.PidOf(answer.service()) : 0;
+        return OwnerPid(client);
     }
 };
 
@@ -665,7 +673,7 @@ TEST_F(ActivatedServerTest, ClientThatOnlyLooksAndStaysEndsTheProgramAfterTheGra
         Call(client, kProgId, kFactoryPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
              QStringLiteral("Introspect"));
     ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
-    const qint64 pid = m_bus.PidOf(answer.service());
+    const qint64 pid = OwnerPid(client);
     ASSERT_NE(pid, 0);
 
     EXPECT_FALSE(WaitUntil([&] { return ProcessGone(pid); }, 20s)) << "the program ended before the grace period";
@@ -710,7 +718,7 @@ TEST_P(NotStartedByTheBusTest, OutlivesAClientThatOnlyLooked)
         m_bus.Start(kProgram, {QStringLiteral("-Embedding")}, environment);
     }
     ASSERT_TRUE(WaitUntil([&] { return offered; }, kProcessTimeout)) << "the program did not take the name";
-    const qint64 pid = m_bus.PidOf(observer.interface()->serviceOwner(kProgId).value());
+    const qint64 pid = OwnerPid(observer);
     ASSERT_NE(pid, 0);
 
     QDBusConnection looker = m_bus.Connect();
