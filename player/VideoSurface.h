@@ -84,6 +84,8 @@ public:
     RenderTargetView* CreateRenderTargetView(BackBuffer* backBuffer);
     // A new texture of size holding a copy of the rows, or null.
     Texture2D* CreateTexture2D(video::PixelSize size, video::PixelRows rows);
+    // For checks: how many textures of the device exist, whoever holds them.
+    int LiveTextures() const { return Output().LiveTextures(); }
 
 private:
     friend bool CreateDeviceAndSwapChain(QWidget*, class SwapChain**, Device**, class DeviceContext**);

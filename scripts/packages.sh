@@ -11,14 +11,14 @@ architectures=()
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev libegl-dev libxcb1-dev
-  libavformat-dev libavcodec-dev libavutil-dev libasound2-dev libhwy-dev
+  libavformat-dev libavcodec-dev libavutil-dev libasound2-dev libdbus-1-dev libhwy-dev
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
     ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
-    dbus dbus-bin dbus-daemon libglib2.0-bin
+    dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
     at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
     weston mutter qt6-wayland
     lintian desktop-file-utils appstream

@@ -92,6 +92,7 @@ std::shared_ptr<GlTexture> GlOutput::Upload(PixelSize size, PixelRows rows)
     if (name == 0)
         return nullptr;
     auto texture = std::make_shared<GlTexture>(*this, name, size);
+    ++m_liveTextures;
     gl.glBindTexture(GL_TEXTURE_2D, name);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -111,6 +112,7 @@ std::shared_ptr<GlTexture> GlOutput::Upload(PixelSize size, PixelRows rows)
 
 void GlOutput::DeleteTexture(unsigned name)
 {
+    --m_liveTextures;
     if (MakeCurrent())
         Gl().glDeleteTextures(1, &name);
 }

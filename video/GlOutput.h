@@ -92,6 +92,9 @@ public:
     // For checks: the back buffer or a texture, top row first.
     QImage ReadBackBuffer();
     QImage ReadTexture(const GlTexture& texture);
+    // For checks: how many of this output's textures exist (the one kept for
+    // exposes included).
+    int LiveTextures() const { return m_liveTextures; }
     // For checks: called on every swap with the back buffer about to be shown.
     using SwapHook = std::function<void(const QImage& backBuffer)>;
     void SetSwapHook(SwapHook hook) { m_swapHook = std::move(hook); }
@@ -127,6 +130,7 @@ private:
     std::shared_ptr<GlTexture> m_picture;
     bool m_drawn = false;  // cleared at least once
     bool m_shown = false;  // the window has been exposed
+    int m_liveTextures = 0;
     SwapHook m_swapHook;
 };
 

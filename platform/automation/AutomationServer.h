@@ -31,9 +31,9 @@ void AfxOleSetUserCtrl(bool userCtrl);
 
 struct COleObjectFactory {
     // Offers the class object; its one object comes from create. A program
-    // the bus started for a client that left before it was served gets no
-    // request: it then ends as when the last object goes. False when the
-    // object could not be exported or the name not taken.
+    // the bus started ends as when the last object goes once nobody wants
+    // it (ClassObject.h). False when the object could not be exported or the
+    // name not taken.
     static bool RegisterAll(platform::automation::ObjectCreator create);
     // Writes (true) or removes (false) the activation file of the well-known name.
     static bool UpdateRegistryAll(bool bRegister);

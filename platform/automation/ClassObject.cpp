@@ -1,14 +1,13 @@
 #include "platform/automation/ClassObject.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 
 #include "platform/automation/AutomationNames.h"
 #include "platform/automation/LiveObjects.h"
+#include "platform/automation/PeerCalls.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/SessionBus.h"
+#include "platform/automation/StartedByTheBus.h"
 
 namespace platform::automation {
 namespace {
@@ -63,14 +62,17 @@ bool ClassObject::Offer(ObjectCreator create, std::function<void()> unwanted)
         return false;
     if (!g_classObject)
         g_classObject = new ClassObject(connection, std::move(create), std::move(unwanted));
-    if (!connection.registerVirtualObject(kClassObjectPath, g_classObject, QDBusConnection::SubPath))
+    // The whole tree, from its root: every call on the connection, whatever
+    // its path, passes here first, so that every caller is seen.
+    if (!connection.registerVirtualObject(QStringLiteral("/"), g_classObject, QDBusConnection::SubPath))
         return false;
+    RoutePeerCallsToObjects(connection);
+    // Asked before the name is taken: the bus lets go of the fork that
+    // started this program once the name is taken.
+    const bool startedByTheBus = StartedByTheBus(connection);
     g_classObject->m_bNameHeld = connection.registerService(QLatin1String(kProgId));
-    // The bus names itself in the environment of a program it starts, and
-    // hands that program the waiting request before it answers for the name:
-    // the request is queued here by now, ahead of this check.
-    if (g_classObject->m_bNameHeld && qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"))
-        QMetaObject::invokeMethod(g_classObject, &ClassObject::CheckStartRequest, Qt::QueuedConnection);
+    if (g_classObject->m_bNameHeld && startedByTheBus)
+        g_classObject->m_startWatch.Begin();
     return g_classObject->m_bNameHeld;
 }
 
@@ -81,7 +83,7 @@ void ClassObject::Withdraw()
 }
 
 ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted)
-    : m_create(std::move(create)), m_unwanted(std::move(unwanted))
+    : m_create(std::move(create)), m_unwanted(std::move(unwanted)), m_startWatch(connection, [this] { NobodyWants(); })
 {
     m_clients.setConnection(connection);
     m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -91,7 +93,7 @@ ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create
 ClassObject::~ClassObject()
 {
     QDBusConnection connection = m_clients.connection();
-    connection.unregisterObject(kClassObjectPath, QDBusConnection::UnregisterTree);
+    connection.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
     if (m_bNameHeld)
         connection.unregisterService(QLatin1String(kProgId));
     // The program is ending: the object goes without ending it once more.
@@ -103,6 +105,12 @@ ClassObject::~ClassObject()
 
 QString ClassObject::introspect(const QString& path) const
 {
+    // The nodes on the way down to the class object.
+    const QString below = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (kClassObjectPath.startsWith(below)) {
+        const QString next = kClassObjectPath.mid(below.size()).section(QLatin1Char('/'), 0, 0);
+        return QStringLiteral("  <node name=\"%1\"/>\n").arg(next);
+    }
     if (path == kClassObjectPath) {
         QString xml = FactoryIntrospection();
         if (m_object)
@@ -117,7 +125,10 @@ QString ClassObject::introspect(const QString& path) const
 
 bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    // Introspection, properties and peer calls are Qt's to answer.
+    m_startWatch.Called(message.service());
+    if (AnswerPeerCall(message, connection))
+        return true;
+    // Introspection and properties are Qt's to answer.
     if (message.interface().startsWith(QLatin1String("org.freedesktop.DBus.")))
         return false;
     if (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"))
@@ -144,14 +155,13 @@ bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
     return true;
 }
 
-void ClassObject::CheckStartRequest()
+void ClassObject::NobodyWants()
 {
     if (m_bUsed)
         return;
-    // The client left before this program was ready, and the bus dropped its
-    // request. The name goes first: a request that reaches the bus from now
-    // on starts another instance, and one that came here before is queued
-    // ahead of the last look.
+    // The name goes first: a request that reaches the bus from now on starts
+    // another instance, and one that came here before is queued ahead of the
+    // last look.
     GiveUpName(m_clients.connection());
     QMetaObject::invokeMethod(
         this,
@@ -181,6 +191,7 @@ void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnectio
         return;
     }
     m_bUsed = true;
+    m_startWatch.End();
     const QString creator = message.service();
     m_object = Binding{m_create(), creator};
     m_clients.addWatchedService(creator);
@@ -190,14 +201,7 @@ void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnectio
     GiveUpName(connection);
     // A client that left before the watch was in place would hold its
     // object for ever: ask once, now that the watch stands.
-    auto* check =
-        new QDBusPendingCallWatcher(connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), creator), this);
-    connect(check, &QDBusPendingCallWatcher::finished, this, [this, creator](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<bool> reply = *call;
-        if (reply.isValid() && !reply.value())
-            ReleaseObjectOf(creator);
-    });
+    IfGoneFromTheBus(connection, creator, this, [this, creator] { ReleaseObjectOf(creator); });
 }
 
 void ClassObject::Release(const QDBusMessage& message, const QDBusConnection& connection)

@@ -6,9 +6,9 @@
 // it refuses every further CreateObject(), which can still reach it through
 // the program's unique name. The object lives until the client that created
 // it calls Release() on it or leaves the bus; a Release() from anyone else is
-// refused. A program the bus started for a client that left before the
-// program took the name gets no request: the bus drops it. The class object
-// then gives the name up and says that nobody wants an object.
+// refused. In a program the bus started, the class object watches who calls
+// until its object is made (StartWatch); when nobody wants the program any
+// more, it gives the name up and says that nobody wants an object.
 #pragma once
 
 #include <QDBusServiceWatcher>
@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/StartWatch.h"
 
 namespace platform::automation {
 
@@ -27,7 +28,7 @@ public:
     // Offers the class object on the server's connection: exports it, then
     // takes the well-known name. The one object comes from create. In a
     // program the bus started, unwanted is called once it is clear that no
-    // client waits for an object. False when the export or the name failed.
+    // client wants an object. False when the export or the name failed.
     static bool Offer(ObjectCreator create, std::function<void()> unwanted);
     // Withdraws the class object and frees its object if still held, without
     // ending the program once more (it is ending).
@@ -45,9 +46,8 @@ private:
     ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted);
     ~ClassObject() override;
 
-    // After the name was taken in a program the bus started: whether the
-    // request that started it came.
-    void CheckStartRequest();
+    // In a program the bus started, before its object is made: nobody wants it.
+    void NobodyWants();
     void GiveUpName(const QDBusConnection& connection);
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
     void Release(const QDBusMessage& message, const QDBusConnection& connection);
@@ -60,6 +60,7 @@ private:
     std::optional<Binding> m_object;  // until released
     bool m_bUsed = false;             // its one object has been made
     bool m_bNameHeld = false;
+    StartWatch m_startWatch;
 };
 
 }  // namespace platform::automation

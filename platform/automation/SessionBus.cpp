@@ -1,5 +1,9 @@
 #include "platform/automation/SessionBus.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
 namespace platform::automation {
 namespace {
 
@@ -25,5 +29,19 @@ bool ConnectToSessionBus()
 void DisconnectFromSessionBus() { QDBusConnection::disconnectFromBus(kConnectionName); }
 
 QDBusConnection Connection() { return QDBusConnection(kConnectionName); }
+
+void IfGoneFromTheBus(const QDBusConnection& connection, const QString& name, QObject* context,
+                      std::function<void()> gone)
+{
+    auto* check =
+        new QDBusPendingCallWatcher(connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), name), context);
+    QObject::connect(check, &QDBusPendingCallWatcher::finished, context,
+                     [gone = std::move(gone)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         const QDBusPendingReply<bool> reply = *call;
+                         if (reply.isValid() && !reply.value())
+                             gone();
+                     });
+}
 
 }  // namespace platform::automation

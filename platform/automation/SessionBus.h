@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <functional>
+
+class QObject;
 
 namespace platform::automation {
 
@@ -11,5 +14,11 @@ bool ConnectToSessionBus();
 void DisconnectFromSessionBus();
 // The connection made (not connected before or after).
 QDBusConnection Connection();
+
+// Asks the bus once whether name is still on it, and calls gone (while
+// context lives) if it is not. A watch for the name's leaving, set up before
+// this, then misses nothing: the bus answers after it has taken the watch.
+void IfGoneFromTheBus(const QDBusConnection& connection, const QString& name, QObject* context,
+                      std::function<void()> gone);
 
 }  // namespace platform::automation

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
@@ -178,6 +180,13 @@ protected:
         created.path = qvariant_cast<QDBusObjectPath>(created.reply.arguments().at(0)).path();
         created.pid = m_bus.PidOf(created.server);
         return created;
+    }
+
+    // The process that owns the well-known name, or 0.
+    qint64 OwnerPid(QDBusConnection& client)
+    {
+        const QDBusReply<QString> owner = client.interface()->serviceOwner(kProgId);
+        return owner.isValid() ? m_bus.PidOf(owner.value()) : 0;
     }
 
     static QDBusMessage Release(QDBusConnection& client, const Created& object)
@@ -467,10 +476,11 @@ TEST_F(ActivatedServerTest, ClientLeavingTheBusEndsProgram)
 // A client that leaves before its object is served: a fire-and-forget
 // CreateObject from a client gone before the program could answer. Either
 // the bus starts the program for the request, and drops it as the client
-// has gone by the time the program takes the name; or the request reaches a
-// program already running (held still here until the client has gone),
-// which finds its client gone. Nobody holds an object then, and the program,
-// started for automation, ends.
+// has gone by the time the program takes the name (nobody calls the
+// program, which ends once the grace period has passed); or the request
+// reaches a program already running (held still here until the client has
+// gone), which finds its client gone. Nobody holds an object then, and the
+// program, started for automation, ends.
 struct LeavingClient {
     const char* name;
     bool programRunsFirst;
@@ -514,6 +524,220 @@ TEST_P(ClientLeavingTest, BeforeItsObjectIsServedLeavesNoProgramRunning)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ClientLeavingTest,
                          ::testing::Values(LeavingClient{"StartedForIt", false}, LeavingClient{"RunningAlready", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Clients as people write them ---------------------------------------------
+
+// The clients people use each ask in their own way: gdbus introspects the
+// object first to learn the call's signature, dbus-python has the bus start
+// the program by name and introspects it once it runs, Qt's interface
+// introspects in its constructor, dbus-send and busctl call alone. Each is
+// served by one program: the well-known name has one owner in the whole
+// exchange. When the client ends, the program ends with its object.
+struct ClientKind {
+    const char* name;
+    QStringList command;  // a program and its arguments; empty for Qt's interface in this process
+    friend void PrintTo(const ClientKind& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClientKindTest : public ActivatedServerTest, public ::testing::WithParamInterface<ClientKind> {};
+
+TEST_P(ClientKindTest, OneStartServesTheClient)
+{
+    QDBusConnection observer = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, observer, QDBusServiceWatcher::WatchForOwnerChange);
+    QStringList owners;  // each new owner of the name, in turn
+    bool owned = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged,
+                     [&](const QString&, const QString&, const QString& newOwner) {
+                         owned = !newOwner.isEmpty();
+                         if (owned)
+                             owners << newOwner;
+                     });
+    ASSERT_TRUE(observer.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
+
+    QString answer;  // what the client printed, or the path Qt's interface answered
+    const QStringList command = GetParam().command;
+    if (command.isEmpty()) {
+        QDBusConnection client = m_bus.Connect();
+        {
+            QDBusInterface factory(kProgId, kFactoryPath, kFactoryInterface, client);
+            factory.setTimeout(kCallTimeoutMs);
+            const QDBusReply<QDBusObjectPath> reply = factory.call(QStringLiteral("CreateObject"));
+            answer = reply.isValid() ? reply.value().path() : reply.error().message();
+        }
+        m_bus.Disconnect(client);
+    } else {
+        QProcess client;
+        client.setProcessEnvironment(m_bus.Environment());
+        client.start(command.front(), command.mid(1));
+        ASSERT_TRUE(client.waitForFinished(kCallTimeoutMs + 5000)) << "the client did not end";
+        answer = QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+        EXPECT_EQ(client.exitCode(), 0) << answer.toStdString();
+    }
+    EXPECT_TRUE(answer.contains(kFactoryPath + QStringLiteral("/1"))) << answer.toStdString();
+
+    EXPECT_TRUE(WaitUntil([&] { return m_bus.ProgramsStartedByTheBus().empty(); }, kProcessTimeout))
+        << "the program outlived its client";
+    // The bus has told of every change of owner before it answers this, and
+    // the changes are then queued here: they are all handled before the count.
+    EXPECT_FALSE(observer.interface()->isServiceRegistered(kProgId).value()) << "the name is still owned";
+    EXPECT_TRUE(WaitUntil([&] { return !owners.isEmpty() && !owned; }));
+    testsupport::Pump(200ms);
+    EXPECT_EQ(owners.size(), 1) << "owners of the name: " << owners.join(QLatin1Char(' ')).toStdString();
+}
+
+const QString kCallTimeoutSeconds = QString::number(kCallTimeoutMs / 1000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, ClientKindTest,
+    ::testing::Values(
+        ClientKind{"gdbus",
+                   {QStringLiteral("gdbus"), QStringLiteral("call"), QStringLiteral("--session"),
+                    QStringLiteral("--timeout"), kCallTimeoutSeconds, QStringLiteral("--dest"), kProgId,
+                    QStringLiteral("--object-path"), kFactoryPath, QStringLiteral("--method"),
+                    kFactoryInterface + QStringLiteral(".CreateObject")}},
+        ClientKind{"dbus_send",
+                   {QStringLiteral("dbus-send"), QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--reply-timeout=%1").arg(kCallTimeoutMs), QStringLiteral("--dest=") + kProgId,
+                    kFactoryPath, kFactoryInterface + QStringLiteral(".CreateObject")}},
+        ClientKind{"busctl",
+                   {QStringLiteral("busctl"), QStringLiteral("--user"), QStringLiteral("--timeout=") + kCallTimeoutSeconds,
+                    QStringLiteral("call"), kProgId, kFactoryPath, kFactoryInterface, QStringLiteral("CreateObject")}},
+        ClientKind{"dbus_python",
+                   {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                    QStringLiteral("import dbus\n"
+                                   "factory = dbus.SessionBus().get_object('%1', '%2')\n"
+                                   "print(factory.CreateObject(dbus_interface='%3', timeout=%4))\n")
+                        .arg(kProgId, kFactoryPath, kFactoryInterface, kCallTimeoutSeconds)}},
+        ClientKind{"QDBusInterface", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A client that only looks and leaves: the program answers it, then ends as
+// when its last object goes, long before the grace period it gives a client
+// that never asks for an object. Looking may be anything.
+struct Look {
+    const char* name;
+    const char* path;
+    const char* interface;
+    const char* member;
+    QVariantList arguments;
+    friend void PrintTo(const Look& l, std::ostream* os) { *os << l.name; }
+};
+
+class LookingClientTest : public ActivatedServerTest, public ::testing::WithParamInterface<Look> {
+protected:
+    // The look, through the well-known name, which has the bus start the
+    // program; the program's process, as the name's owner once it answered
+    // (it keeps the name while the client that looked is there).
+    qint64 LookAt(QDBusConnection& client)
+    {
+        const Look look = GetParam();
+        QDBusMessage call = QDBusMessage::createMethodCall(kProgId, QLatin1String(look.path),
+                                                           QLatin1String(look.interface), QLatin1String(look.member));
+        call.setArguments(look.arguments);
+        const QDBusMessage answer = client.call(call, QDBus::Block, kCallTimeoutMs);
+        EXPECT_NE(answer.type(), QDBusMessage::InvalidMessage);
+        return OwnerPid(client);
+    }
+};
+
+TEST_P(LookingClientTest, ThatLeavesEndsTheProgramItStarted)
+{
+    QDBusConnection client = m_bus.Connect();
+    const qint64 pid = LookAt(client);
+    ASSERT_NE(pid, 0) << "nobody answered";
+    m_bus.Disconnect(client);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); }, 15s)) << "the program outlived the client that looked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, LookingClientTest,
+    ::testing::Values(Look{"Introspect", "/Tavrix_Video_Player/Application", "org.freedesktop.DBus.Introspectable",
+                           "Introspect", {}},
+                      Look{"IntrospectRoot", "/", "org.freedesktop.DBus.Introspectable", "Introspect", {}},
+                      Look{"Ping", "/", "org.freedesktop.DBus.Peer", "Ping", {}},
+                      Look{"Properties", "/Tavrix_Video_Player/Application", "org.freedesktop.DBus.Properties",
+                           "GetAll", {QStringLiteral("Tavrix_Video_Player.Factory")}},
+                      Look{"UnknownMethod", "/Tavrix_Video_Player/Application", "Tavrix_Video_Player.Factory",
+                           "Play", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A client that looks and stays connected without asking for an object: the
+// program waits the grace period (D-Bus's default reply timeout, 25 s),
+// counted from its start, then ends.
+TEST_F(ActivatedServerTest, ClientThatOnlyLooksAndStaysEndsTheProgramAfterTheGracePeriod)
+{
+    QDBusConnection client = m_bus.Connect();
+    const QDBusMessage answer =
+        Call(client, kProgId, kFactoryPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+             QStringLiteral("Introspect"));
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    const qint64 pid = OwnerPid(client);
+    ASSERT_NE(pid, 0);
+
+    EXPECT_FALSE(WaitUntil([&] { return ProcessGone(pid); }, 20s)) << "the program ended before the grace period";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); }, kProcessTimeout))
+        << "the program outlived the grace period";
+    EXPECT_TRUE(client.isConnected());
+}
+
+// A program the bus did not start, though it has the variables the bus gives
+// the programs it starts: started by hand with them, or by a program the bus
+// started. A client that looks and leaves does not end it (it would end a
+// program the bus started for that client); it ends as any automation start
+// does, with its last object.
+struct NotStartedByTheBus {
+    const char* name;
+    bool throughALauncher;  // else by hand, with the bus's variables
+    friend void PrintTo(const NotStartedByTheBus& s, std::ostream* os) { *os << s.name; }
+};
+
+class NotStartedByTheBusTest : public ActivatedServerTest, public ::testing::WithParamInterface<NotStartedByTheBus> {};
+
+TEST_P(NotStartedByTheBusTest, OutlivesAClientThatOnlyLooked)
+{
+    QDBusConnection observer = m_bus.Connect();
+    QDBusServiceWatcher watcher(kProgId, observer, QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&offered] { offered = true; });
+    ASSERT_TRUE(observer.interface()->isServiceRegistered(kProgId).isValid());  // the watch stands
+
+    if (GetParam().throughALauncher) {
+        // The shell stays the program's parent: it has more to do after it.
+        WriteFile(m_bus.ServicesDirectory() + QStringLiteral("/org.example.Launcher.service"),
+                  "[D-BUS Service]\nName=org.example.Launcher\nExec=/bin/sh -c \"'" + QFile::encodeName(kProgram) +
+                      "' -Embedding; true\"\n");
+        ASSERT_TRUE(observer.send(QDBusMessage::createMethodCall(
+            QStringLiteral("org.example.Launcher"), QStringLiteral("/"), QStringLiteral("org.example.Launcher"),
+            QStringLiteral("Launch"))));
+    } else {
+        QProcessEnvironment environment = m_bus.Environment();
+        environment.insert(QStringLiteral("DBUS_STARTER_ADDRESS"), m_bus.Address());
+        environment.insert(QStringLiteral("DBUS_STARTER_BUS_TYPE"), QStringLiteral("session"));
+        m_bus.Start(kProgram, {QStringLiteral("-Embedding")}, environment);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return offered; }, kProcessTimeout)) << "the program did not take the name";
+    const qint64 pid = OwnerPid(observer);
+    ASSERT_NE(pid, 0);
+
+    QDBusConnection looker = m_bus.Connect();
+    EXPECT_EQ(Call(looker, kProgId, kFactoryPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                   QStringLiteral("Introspect"))
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    m_bus.Disconnect(looker);
+    EXPECT_FALSE(WaitUntil([&] { return ProcessGone(pid); }, 5s)) << "the program took itself for started by the bus";
+
+    const Created object = CreateObject(m_client);
+    ASSERT_EQ(object.pid, pid) << object.reply.errorMessage().toStdString();
+    EXPECT_EQ(Release(m_client, object).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); }, kProcessTimeout));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, NotStartedByTheBusTest,
+                         ::testing::Values(NotStartedByTheBus{"ByHandWithTheBusVariables", false},
+                                           NotStartedByTheBus{"ByAProgramTheBusStarted", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivatedServerTest, OnlyTheCreatorMayRelease)

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/support/ModalRun.h"
 #include "tests/support/PlayerProbe.h"
@@ -107,11 +108,25 @@ TEST(PlaybackEndToEnd, ShowsEveryFrameOfARealFileAndEndsOnItsLast)
         ASSERT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Selected.\n"));
         Click(record.m_btnPlay);
 
-        ASSERT_TRUE(
-            testsupport::WaitUntil([&]() { return presents.Images().size() >= kFrames; }, std::chrono::seconds(30)))
+        // The most textures the device held at any moment of the run: the
+        // picture kept for the window's exposes, and no more.
+        int mostTextures = 0;
+        const auto countTextures = [&]() { mostTextures = std::max(mostTextures, record.m_pDevice->LiveTextures()); };
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&]() {
+                countTextures();
+                return presents.Images().size() >= kFrames;
+            },
+            std::chrono::seconds(30)))
             << presents.Images().size() << " frames shown";
         // The input has ended: the ticks go on, but nothing more is shown.
-        testsupport::Pump(std::chrono::milliseconds(500));
+        testsupport::WaitUntil(
+            [&]() {
+                countTextures();
+                return false;
+            },
+            std::chrono::milliseconds(500));
+        EXPECT_EQ(mostTextures, 1);
         const std::vector<QImage>& shown = presents.Images();
         EXPECT_EQ(shown.size(), size_t{kFrames});
         EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Playing.\n"));

@@ -134,6 +134,27 @@ TEST_F(RenderTickTest, ShowsQueuedFramesInQueueOrderThenRestsOnAnEmptyQueue)
     });
 }
 
+// Each drawn frame's texture goes once it is in the back buffer: over many
+// ticks, of frames reduced, enlarged and undrawable, the device holds the one
+// picture it keeps for the window's exposes after a drawn frame, and none
+// after a frame that left the view cleared.
+TEST_F(RenderTickTest, EveryTickReleasesTheTextureItMade)
+{
+    Run([&]() {
+        EXPECT_EQ(record.m_pDevice->LiveTextures(), 0) << "textures before any frame was drawn";
+        const QSize sizes[] = {{2 * Width(), 2 * Height()}, {Width() / 3, Height() / 3}, {64, 48}};
+        for (int tick = 0; tick < 120; ++tick) {
+            const QSize size = sizes[tick % 3];
+            const bool drawable = tick % 10 != 9;
+            Push(MakeFrame(drawable ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P, size.width(), size.height(), kBlueYuv,
+                           kLightYuv));
+            dialog.RenderFrame();
+            ASSERT_EQ(record.m_pDevice->LiveTextures(), drawable ? 1 : 0) << "after tick " << tick;
+        }
+        EXPECT_EQ(presents->Images().size(), 120u);
+    });
+}
+
 // Frames that cannot be drawn: the clear colour is presented, the frame
 // leaves the queue, and the failure stays in the status line; the next frame
 // that is drawn reports playing again. A frame in the skipped grey format is
