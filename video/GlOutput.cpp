@@ -209,7 +209,8 @@ bool GlOutput::eventFilter(QObject* watched, QEvent* event)
 {
     // After a swap the back buffer's content is undefined: draw what was
     // shown once more and show it.
-    if (event->type() == QEvent::Expose && watched == m_window && m_window->isExposed())
+    // Qt's first expose of a window, exposed or not, makes it one that may swap.
+    if (event->type() == QEvent::Expose && watched == m_window)
         m_shown = true;
     if (event->type() == QEvent::Expose && watched == m_window && m_drawn && m_window->isExposed() && MakeCurrent()) {
         ClearBackBuffer(m_colour);

@@ -129,7 +129,7 @@ private:
     Rgba m_colour{};
     std::shared_ptr<GlTexture> m_picture;
     bool m_drawn = false;  // cleared at least once
-    bool m_shown = false;  // the window has been exposed
+    bool m_shown = false;  // the window has had an expose event
     int m_liveTextures = 0;
     SwapHook m_swapHook;
 };
