@@ -437,7 +437,10 @@ class Compositor:
         """Moves the pointer into the bottom-right corner of the output, away
         from every window there: a nested compositor draws the pointer
         itself, where it last saw it, and one resting over a picture shows
-        in it."""
+        in it. The pointer comes from outside the output: a compositor
+        started under a resting pointer saw none enter and would take a
+        click for one at its own last place (weston's, its panel's corner)."""
+        xdotool("mousemove", "--sync", self.WIDTH + 20, self.HEIGHT + 20)
         xdotool("mousemove", "--sync", self.WIDTH - 2, self.HEIGHT - 2)
 
     def output(self):
