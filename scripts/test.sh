@@ -13,9 +13,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
 
 jobs=$(nproc)
+# Every build fails on a deprecated call, of FFmpeg, Qt or anything else:
+# the player builds without deprecation warnings on Debian 12 and 13.
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Werror=deprecated-declarations "$@"
   cmake --build "$dir" -j"$jobs"
 }
 
