@@ -111,4 +111,10 @@ else
   status=1
 fi
 
+# ---- The other supported Debian release ----------------------------------
+# Debian 13 on a Debian 12 machine, Debian 12 on a Debian 13 one: the
+# optimised build and its suite, end-to-end scenarios included, in a root of
+# that release (scripts/test-other-release.sh says how).
+"$root/scripts/test-other-release.sh" || status=1
+
 exit $status
