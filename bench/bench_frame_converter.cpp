@@ -275,6 +275,17 @@ void Libyuv(benchmark::State& state, const Job& job)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Whether the run ended in SkipWithError (or was skipped): Google Benchmark
+// 1.8 replaced the run's flag error_occurred with the reason skipped.
+template <typename Run>
+bool Skipped(const Run& run)
+{
+    if constexpr (requires { run.skipped; })
+        return static_cast<int>(run.skipped) != 0;
+    else
+        return run.error_occurred;
+}
+
 // The console table, then how many times faster ours ran than each peer.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -282,7 +293,7 @@ public:
     {
         // With --benchmark_repetitions, the fastest repetition counts.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (Skipped(run) || run.run_type != Run::RT_Iteration)
                 continue;
             const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
             const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);

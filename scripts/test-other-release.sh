@@ -3,10 +3,10 @@
 # a root of Debian 13, on a Debian 13 machine a root of Debian 12, made with
 # mmdebstrap from the mirror this machine's apt uses. Inside it
 # scripts/packages.sh --suite installs what the tests need, the player is
-# built (optimised, a unity build, without the benchmarks) and its tests run
-# through CTest, the end-to-end scenarios too, under an X server, a session
-# bus and an accessibility bus of the root's own. The test command runs this
-# after its own builds; it can run alone as well.
+# built (optimised, a unity build, of the benchmarks only the converter's)
+# and its tests run through CTest, the end-to-end scenarios too, under an X
+# server, a session bus and an accessibility bus of the root's own. The test
+# command runs this after its own builds; it can run alone as well.
 #
 # The root, with its packages, is kept between runs as a tarball under
 # /var/cache/tavrix-video-player/ (named after the release, the architecture
@@ -71,7 +71,7 @@ inside_suite() {
 
 cmake_build() {
   cmake -S "$inner_project" -B "$inner_project/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
+    -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=ON -DTAVRIX_BUILD_PLAYER_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_CXX_FLAGS=-Werror=deprecated-declarations
   cmake --build "$inner_project/build" -j"$(nproc)"
 }
