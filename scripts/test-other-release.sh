@@ -31,6 +31,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
+# The root while a run uses it, in the project's folder.
+work_root="$root/build-root"
 # Where the sources and the sample media are inside the root.
 inner_project=/work/tavrix-video-player
 inner_media=/work/shared/media
@@ -203,11 +205,11 @@ on_machine() {
   cache=/var/cache/tavrix-video-player
   key=$(printf '%s\n' "$other" "$arch" "${lines[@]}" | sha256sum | cut -c1-12)
   tarball="$cache/root-$other-$arch-$key.tar"
-  dir="$root/build-root"
+  dir=$work_root
   remove_root "$dir"
   mkdir -p "$cache"
   # A root left by a failed or interrupted run goes too.
-  trap '[ -n "${TAVRIX_KEEP_ROOT:-}" ] || remove_root "$dir"' EXIT
+  trap '[ -n "${TAVRIX_KEEP_ROOT:-}" ] || remove_root "$work_root"' EXIT
 
   fresh=$(find "$tarball" -mtime -7 2>/dev/null || true)
   if [ -n "$fresh" ]; then
