@@ -275,15 +275,15 @@ void Libyuv(benchmark::State& state, const Job& job)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Whether the run ended in SkipWithError (or was skipped): Google Benchmark
-// 1.8 replaced the run's flag error_occurred with the reason skipped.
-template <typename Run>
-bool Skipped(const Run& run)
+// Whether a run stopped with an error: Google Benchmark 1.7 (Debian 12) says
+// so in error_occurred, later ones in skipped.
+template <class Run>
+bool Stopped(const Run& run)
 {
-    if constexpr (requires { run.skipped; })
-        return static_cast<int>(run.skipped) != 0;
-    else
+    if constexpr (requires { run.error_occurred; })
         return run.error_occurred;
+    else
+        return run.skipped != decltype(run.skipped){};
 }
 
 // The console table, then how many times faster ours ran than each peer.
@@ -293,7 +293,7 @@ public:
     {
         // With --benchmark_repetitions, the fastest repetition counts.
         for (const Run& run : runs) {
-            if (Skipped(run) || run.run_type != Run::RT_Iteration)
+            if (Stopped(run) || run.run_type != Run::RT_Iteration)
                 continue;
             const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
             const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
