@@ -186,6 +186,8 @@ on_machine() {
     echo "Skipped the other release's root: making and entering it needs root or sudo." >&2
     return 0
   fi
+  # chroot and the like, wherever the caller's PATH left them out.
+  export PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH"
   local this other arch cache key tarball dir lines status=0 fresh before
   this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   case "$this" in
