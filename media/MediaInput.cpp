@@ -46,7 +46,13 @@ Report OpenInput(const std::string& path, InputHandles handles)
 
 void CloseInput(AVFormatContext*& format, AVCodecContext*& decoder)
 {
+    // The decoder is closed, then freed. Where libavcodec marks avcodec_close
+    // as going (FF_API_AVCODEC_CLOSE: FFmpeg 7.1 does, 5.1 does not) or has
+    // dropped it (major version 62), avcodec_free_context, which closes an
+    // open decoder itself, does the whole work.
+#if !defined(FF_API_AVCODEC_CLOSE) && LIBAVCODEC_VERSION_MAJOR < 62
     avcodec_close(decoder);
+#endif
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     decoder = nullptr;

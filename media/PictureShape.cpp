@@ -51,8 +51,19 @@ Orientation StreamOrientation(const AVStream* stream)
 {
     if (!stream)
         return {};
+    // A stream's side data is read from its codec parameters where
+    // libavformat marks the stream's own list as going
+    // (FF_API_AVSTREAM_SIDE_DATA: FFmpeg 7.1 does, 5.1 does not) or has
+    // dropped it (major version 62).
+#if defined(FF_API_AVSTREAM_SIDE_DATA) || LIBAVFORMAT_VERSION_MAJOR >= 62
+    const AVPacketSideData* matrix = av_packet_side_data_get(
+        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    const uint8_t* data = matrix ? matrix->data : nullptr;
+    const size_t size = matrix ? matrix->size : 0;
+#else
     size_t size = 0;
     const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+#endif
     if (!data || size < kMatrixBytes)
         return {};
     return OrientationOfMatrix(reinterpret_cast<const int32_t*>(data));

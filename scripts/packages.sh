@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs to build, run and be tested
-# (--tests), or to be built into a Debian package (--package). Run as root
-# it installs them itself; run by a user, through sudo; where neither can,
-# it names what to install and fails. The tests also cross-build the
-# converter for arm64 and run it under qemu: the arm64 architecture is
-# added to dpkg for its libraries (name:arm64). A name without an
-# architecture is this machine's own.
+# Installs the Debian packages the player needs to build and run, with
+# --suite what its tests need as well (the optimised and sanitizer builds'
+# suites, end-to-end scenarios included), with --tests everything the test
+# command needs, or with --package what building the Debian package needs.
+# Run as root it installs them itself; run by a user, through sudo; where
+# neither can, it names what to install and fails. The test command also
+# cross-builds the converter for arm64 and runs it under qemu: the arm64
+# architecture is added to dpkg for its libraries (name:arm64). A name
+# without an architecture is this machine's own. The same list serves
+# Debian 12 and Debian 13.
 set -euo pipefail
 architectures=()
 packages=(
@@ -14,16 +17,23 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libasound2-dev libdbus-1-dev libhwy-dev
   fonts-dejavu-core
 )
-if [ "${1:-}" = "--tests" ]; then
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--suite" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
     ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
     dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
     at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
     weston mutter qt6-wayland
+  )
+fi
+if [ "${1:-}" = "--tests" ]; then
+  # The package's checks, the fuzz build, the arm64 converter under qemu,
+  # and the root of the other Debian release.
+  packages+=(
     lintian desktop-file-utils appstream
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-dev llvm
     g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64
+    mmdebstrap
   )
   architectures+=(arm64)
 elif [ "${1:-}" = "--package" ]; then

@@ -13,48 +13,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
 
 jobs=$(nproc)
+# Every build fails on a deprecated call, of FFmpeg, Qt or anything else:
+# the player builds without deprecation warnings on Debian 12 and 13.
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Werror=deprecated-declarations "$@"
   cmake --build "$dir" -j"$jobs"
 }
 
-# A private runtime folder, an X server and a session bus of the run's own.
+# A private runtime folder, an X server, a session bus and an accessibility
+# bus of the run's own; the first display tried is :90 unless TAVRIX_DISPLAY
+# names another.
 scratch=$(mktemp -d)
+. "$root/scripts/session.sh"
 cleanup() {
-  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
+  session_stop
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-bus_out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_out" | sed -n 1p)
-export DBUS_SESSION_BUS_ADDRESS
-bus_pid=$(echo "$bus_out" | sed -n 2p)
-# The accessibility bus, which the end-to-end tests read the program through;
-# the launcher ends its own bus when it is stopped.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y.log" 2>&1 &
-a11y_pid=$!
-a11y_up() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
-}
-for _ in $(seq 100); do a11y_up && break; sleep 0.1; done
-if ! a11y_up; then
-  echo "The accessibility bus did not start:" >&2
-  cat "$scratch/a11y.log" >&2
-  exit 1
-fi
-export QT_QPA_PLATFORM=xcb
+session_start "$scratch" "${TAVRIX_DISPLAY:-90}"
 
 status=0
 # The two builds that carry the tests are unity builds (each folder's
@@ -133,5 +110,11 @@ if deb=$("$root/scripts/package.sh"); then
 else
   status=1
 fi
+
+# ---- The other supported Debian release ----------------------------------
+# Debian 13 on a Debian 12 machine, Debian 12 on a Debian 13 one: the
+# optimised build and its suite, end-to-end scenarios included, in a root of
+# that release (scripts/test-other-release.sh says how).
+"$root/scripts/test-other-release.sh" || status=1
 
 exit $status

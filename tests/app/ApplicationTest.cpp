@@ -21,6 +21,7 @@
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
+#include "tests/support/NameTaker.h"
 #include "tests/support/PlayerProbe.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
@@ -140,10 +141,11 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
         EXPECT_FALSE(platform::automation::UserInControl());
+        testsupport::NameTaker taker(client, testsupport::kProgId);
         const QDBusMessage first = CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
                                                testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
-        const QString server = first.service();
+        const QString server = taker.Wait();
         const QString firstPath = qvariant_cast<QDBusObjectPath>(first.arguments().value(0)).path();
         CTavrixVideoPlayerDlgAutoProxy* firstObject = dialog.AutoProxy();
         ASSERT_NE(firstObject, nullptr);
@@ -202,11 +204,12 @@ TEST_F(ApplicationOnBusTest, ReleasingLastObjectDestroysEnabledWindow)
     QDBusConnection client = m_bus.Connect();
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
+        testsupport::NameTaker taker(client, testsupport::kProgId);
         const QDBusMessage created = CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
                                                  testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
-        EXPECT_EQ(CallAndPump(client, created.service(), path, testsupport::kObjectInterface, QStringLiteral("Release"))
+        EXPECT_EQ(CallAndPump(client, taker.Wait(), path, testsupport::kObjectInterface, QStringLiteral("Release"))
                       .type(),
                   QDBusMessage::ReplyMessage);
         EXPECT_TRUE(dialog.IsWindowDestroyed()) << "the window outlived the last object";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/BusNames.h"
+#include "tests/support/NameTaker.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
 #include "tests/support/X11Windows.h"
@@ -173,10 +174,11 @@ protected:
     Created CreateObject(QDBusConnection& client, const QString& service = kProgId)
     {
         Created created;
+        testsupport::NameTaker taker(client, service);
         created.reply = Call(client, service, kFactoryPath, kFactoryInterface, QStringLiteral("CreateObject"));
         if (created.reply.type() != QDBusMessage::ReplyMessage || created.reply.arguments().size() != 1)
             return created;
-        created.server = created.reply.service();
+        created.server = taker.Wait();
         created.path = qvariant_cast<QDBusObjectPath>(created.reply.arguments().at(0)).path();
         created.pid = m_bus.PidOf(created.server);
         return created;

@@ -17,6 +17,7 @@
 #include "tests/support/AlsaEnvironment.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
+#include "tests/support/NameTaker.h"
 #include "tests/support/PlayerProbe.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QtTestHelpers.h"
@@ -92,6 +93,7 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
     const bool result = testsupport::InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
         const testsupport::PlayerProbe record(dialog);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.isVisible(); }));
+        testsupport::NameTaker taker(client, testsupport::kProgId);
         const QDBusMessage created =
             testsupport::CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
                                      testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
@@ -138,7 +140,7 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
 
         // The client lets go: the hidden window goes, and the modal run ends.
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
-        EXPECT_EQ(testsupport::CallAndPump(client, created.service(), path, testsupport::kObjectInterface,
+        EXPECT_EQ(testsupport::CallAndPump(client, taker.Wait(), path, testsupport::kObjectInterface,
                                            QStringLiteral("Release"))
                       .type(),
                   QDBusMessage::ReplyMessage);

@@ -127,20 +127,18 @@ def name_of(accessible):
     return accessible.get_name()
 
 
-def role(accessible):
-    """The accessible's role name as AT-SPI 2.46 spells it: later versions
-    call a push button a 'button'."""
-    name = accessible.get_role_name()
-    return "push button" if name == "button" else name
-
-
 def children(accessible):
     return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
 
 
+# Roles are compared as AT-SPI's values, not by their names, which differ
+# between releases (a push button is "push button" on Debian 12 and
+# "button" on Debian 13).
+Role = Atspi.Role
+
 # Containers whose items are no controls of interest: a file chooser's
 # folder view alone has hundreds, and each costs a bus round trip.
-ITEM_VIEWS = {"list", "tree", "table", "tree table", "split pane", "combo box"}
+ITEM_VIEWS = {Role.LIST, Role.TREE, Role.TABLE, Role.TREE_TABLE, Role.SPLIT_PANE, Role.COMBO_BOX}
 
 
 def descendants(accessible, item_views=ITEM_VIEWS):
@@ -149,7 +147,7 @@ def descendants(accessible, item_views=ITEM_VIEWS):
         if child is None:
             continue
         yield child
-        if role(child) not in item_views:
+        if child.get_role() not in item_views:
             yield from descendants(child, item_views)
 
 
@@ -163,7 +161,7 @@ def press(accessible):
     """Runs the accessible's first action ('Press' on a button), as a screen
     reader would."""
     if Atspi.Action.get_n_actions(accessible) == 0:
-        raise AssertionError(f"{role(accessible)} {accessible.get_name()!r} has no action")
+        raise AssertionError(f"{accessible.get_role_name()} {accessible.get_name()!r} has no action")
     Atspi.Action.do_action(accessible, 0)
 
 
@@ -660,20 +658,21 @@ class Player:
         """The shown file chooser (any shown top level but the player's window)."""
         return next((w for w in self.top_levels() if name_of(w) != TITLE), None)
 
-    def control(self, role_name, name):
-        key_ = (role_name, name)
+    def control(self, role, name):
+        key_ = (role, name)
         if key_ not in self._controls:
-            found = [a for a in descendants(self.window) if role(a) == role_name and a.get_name() == name]
+            found = [a for a in descendants(self.window) if a.get_role() == role and a.get_name() == name]
             if len(found) != 1:
-                raise AssertionError(f"expected one {role_name} named {name!r} in the window, found {len(found)}")
+                raise AssertionError(f"expected one {Atspi.role_get_name(role)} named {name!r} in the window, "
+                                     f"found {len(found)}")
             self._controls[key_] = found[0]
         return self._controls[key_]
 
     def button(self, name):
-        return self.control("push button", name)
+        return self.control(Role.PUSH_BUTTON, name)
 
     def path_field(self):
-        fields = [a for a in descendants(self.window) if role(a) == "text"]
+        fields = [a for a in descendants(self.window) if a.get_role() == Role.TEXT]
         if len(fields) != 1:
             raise AssertionError(f"expected one text field in the window, found {len(fields)}")
         return fields[0]
@@ -691,9 +690,9 @@ class Player:
         """The label right of "Application status:" on the same line: its name
         is the status text."""
         if "status" not in self._controls:
-            caption = self.control("label", "Application status:")
+            caption = self.control(Role.LABEL, "Application status:")
             cx, cy, cw, ch = extents(caption)
-            candidates = [a for a in descendants(self.window) if role(a) == "label"
+            candidates = [a for a in descendants(self.window) if a.get_role() == Role.LABEL
                           and extents(a)[0] >= cx + cw and abs(extents(a)[1] - cy) <= ch]
             if len(candidates) != 1:
                 raise AssertionError(f"expected one status label beside 'Application status:', "
@@ -717,9 +716,8 @@ class Player:
         return self.enabled_buttons()
 
     def focused(self):
-        """Names of the window's controls that hold the keyboard focus."""
-        return [f"{role(a)} {a.get_name()!r}" for a in descendants(self.window)
-                if "focused" in states(a)]
+        """(role, name) of each of the window's controls that hold the keyboard focus."""
+        return [(a.get_role(), a.get_name()) for a in descendants(self.window) if "focused" in states(a)]
 
     # -- geometry
 
@@ -768,7 +766,7 @@ class Player:
         return chooser
 
     def chooser_name_field(self, chooser):
-        fields = [a for a in descendants(chooser) if role(a) == "text" and a.get_name().startswith("File name")]
+        fields = [a for a in descendants(chooser) if a.get_role() == Role.TEXT and a.get_name().startswith("File name")]
         if len(fields) != 1:
             raise AssertionError(f"expected one file-name field in the chooser, found {len(fields)}")
         return fields[0]
@@ -776,7 +774,7 @@ class Player:
     def chooser_files(self, chooser):
         """The files the chooser lists in its shown view of the folder (inside
         its split pane, beside the sidebar): {name: the cell of the name}."""
-        views = [a for a in descendants(chooser, ITEM_VIEWS - {"split pane"})
+        views = [a for a in descendants(chooser, ITEM_VIEWS - {Role.SPLIT_PANE})
                  if a.get_name() == "Files" and "showing" in states(a)]
         if len(views) != 1:
             raise AssertionError(f"expected one shown view of the files in the chooser, found {len(views)}")
@@ -784,7 +782,7 @@ class Player:
         return {cell.get_name(): cell for cell in cells}
 
     def chooser_button(self, chooser, name):
-        buttons = [a for a in descendants(chooser) if role(a) == "push button" and a.get_name() == name]
+        buttons = [a for a in descendants(chooser) if a.get_role() == Role.PUSH_BUTTON and a.get_name() == name]
         if len(buttons) != 1:
             raise AssertionError(f"expected one {name} button in the chooser, found {len(buttons)}")
         return buttons[0]

@@ -23,7 +23,7 @@ class FocusTest(unittest.TestCase):
         return player
 
     def assertFocusOn(self, player, name, after):
-        expected = [f"push button {name!r}"]
+        expected = [(e2e.Role.PUSH_BUTTON, name)]
         e2e.wait_until(lambda: player.focused() == expected, e2e.PROMPT)
         self.assertEqual(player.focused(), expected, f"the keyboard focus after {after}")
 

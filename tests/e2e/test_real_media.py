@@ -6,7 +6,8 @@ margins where the fit gives them and reads "Playing.\\n"; every other file
 shows the report that its failure gives, and the player goes on.
 
 Each row below is worked out from what the file is (MANIFEST.tsv beside
-the files, ffprobe and ffmpeg of FFmpeg 5.1), not from the player. How the
+the files, ffprobe and ffmpeg of FFmpeg 5.1, and of FFmpeg 7.1 for the two
+files it reads otherwise), not from the player. How the
 player meets a pixel format it does not draw: its get_format callback only
 takes yuv420p and yuvj420p, so a decoder that asks and is refused fails the
 packet it was given (avcodec_send_packet), and a decoder that hands out
@@ -14,6 +15,8 @@ another format without asking gets "Failed to create texture.\\n" from the
 render tick, which stays.
 """
 import os
+import re
+import subprocess
 import time
 import unittest
 
@@ -93,6 +96,25 @@ EXPECTED = {
     "29-flash_vp6_headeronly.flv": picture(192, 154, "VP6 hands out yuv420p without asking; its one packet "
                                            "decodes; the text and MP3 streams are no video"),
 }
+
+
+
+def libavcodec_major():
+    """The major version of libavcodec, as the ffmpeg command (built on the
+    same libraries as the player) names it."""
+    out = subprocess.run(["ffmpeg", "-version"], capture_output=True, text=True, check=True).stdout
+    return int(re.search(r"^libavcodec\s+(\d+)\.", out, re.MULTILINE).group(1))
+
+
+# FFmpeg 7 (libavcodec 61) decodes H.266 and asks get_format anew for every
+# HEVC packet.
+if libavcodec_major() >= 61:
+    EXPECTED.update({
+        "07-iphone_dolbyVision-hdr.MOV": report([SEND_FAILED], "HEVC Main 10: get_format is refused on "
+                                                "every packet, so every packet fails and no frame comes"),
+        "09-sample_vvc.mp4": report([NO_TEXTURE], "H.266/VVC 10-bit: FFmpeg 7's decoder hands out "
+                                    "yuv420p10le without asking get_format"),
+    })
 
 # An outcome comes as soon as the file's first packets are decoded, which
 # for a 4K picture on a loaded machine takes a while. Only "Opened." is

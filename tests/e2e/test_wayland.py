@@ -181,7 +181,7 @@ class WaylandScenarios:
         self.assertTrue(box and solid, "Stop took the last picture away")
 
         # The dark cross of the caption's close button, clicked as a person does.
-        button = self.screen.grab(*self.on_screen(view, player.control("push button", "Close")))
+        button = self.screen.grab(*self.on_screen(view, player.control(e2e.Role.PUSH_BUTTON, "Close")))
         cross = [(x, y) for y in range(button.y, button.y + button.height)
                  for x in range(button.x, button.x + button.width) if max(button.at(x, y)) < 80]
         self.assertTrue(cross, "no cross on the caption's close button")
@@ -251,7 +251,7 @@ class WaylandScenarios:
             self.assertGreater(share_alike(shown, self.desktop, (wx, wy - 6, ww, 6)), 0.99,
                                "something stands above the window")
         caption = [a for a in e2e.descendants(player.window)
-                   if e2e.role(a) == "push button" and a.get_name() not in e2e.BUTTONS]
+                   if a.get_role() == e2e.Role.PUSH_BUTTON and a.get_name() not in e2e.BUTTONS]
         caption.sort(key=lambda a: e2e.extents(a)[0])
         self.assertEqual([a.get_name() for a in caption], ["Minimize", "Close"], "the caption's buttons")
         path_top = self.on_screen(view, controls["path"])[1]

@@ -20,8 +20,8 @@ class WindowTest(unittest.TestCase):
 
     def test_top_level_is_the_player_dialog(self):
         windows = self.player.top_levels()
-        self.assertEqual([(e2e.role(w), w.get_name()) for w in windows],
-                         [("dialog", "Tavrix Video Player")])
+        self.assertEqual([(w.get_role(), w.get_name()) for w in windows],
+                         [(e2e.Role.DIALOG, "Tavrix Video Player")])
 
     def test_buttons_offer_the_start_row(self):
         states = {name: e2e.states(self.player.button(name)) for name in e2e.BUTTONS}

@@ -148,6 +148,9 @@ TEST(PictureShape, AFramesOwnMatrixOverridesTheStreams)
     const Orientation stream = media::StreamOrientation(file.Stream());
     ASSERT_EQ(stream.quarterTurns, 1u);
 
+    // FFmpeg 7's decoders copy the stream's matrix onto every frame: the
+    // frame's own replaces it here.
+    av_frame_remove_side_data(file.Frame(), AV_FRAME_DATA_DISPLAYMATRIX);
     AVFrameSideData* data = av_frame_new_side_data(file.Frame(), AV_FRAME_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
     ASSERT_NE(data, nullptr);
     const int32_t upsideDownMirrored[9] = {kOne, 0, 0, 0, -kOne, 0, 0, 0, 1 << 30};

@@ -195,6 +195,24 @@ TEST_F(MediaPipelineTest, StopAndCloseReleaseEverythingAndMayRepeat)
     EXPECT_EQ(rec->m_pCodecContext, nullptr);
 }
 
+TEST_F(MediaPipelineTest, CloseClosesTheDecoderThenFreesItOrOnlyFreesItWhereClosingIsDeprecated)
+{
+    // FFmpeg 7 (libavcodec 61) deprecates avcodec_close: freeing the
+    // context closes the decoder there.
+#if LIBAVCODEC_VERSION_MAJOR < 61
+    const std::vector<std::string> expected{"avcodec_close", "avcodec_free_context"};
+#else
+    const std::vector<std::string> expected{"avcodec_free_context"};
+#endif
+    OpenDirectly(MediaPath("vp9.webm"));
+    ASSERT_EQ(Status(), "Opened.\n");
+    testsupport::ForgetClosingCalls();
+    dlg->CloseMedia();
+    EXPECT_EQ(testsupport::ClosingCalls(), expected);
+    EXPECT_EQ(rec->m_pCodecContext, nullptr);
+    EXPECT_EQ(rec->m_pFormatContext, nullptr);
+}
+
 TEST_F(MediaPipelineTest, TruncatedInputPlaysWhatItHolds)
 {
     OpenDirectly(MediaPath("truncated.ts"));

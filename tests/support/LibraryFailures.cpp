@@ -21,6 +21,8 @@ struct Arming {
 
 std::array<Arming, 6> g_arming;
 
+std::vector<std::string> g_closingCalls;
+
 Arming& ArmingOf(LibraryCall call) { return g_arming[static_cast<size_t>(call)]; }
 
 // True when this call must fail (and counts it).
@@ -41,9 +43,14 @@ LibraryFailure::~LibraryFailure() { ArmingOf(m_call).armed = false; }
 
 int LibraryFailure::Failed() const { return ArmingOf(m_call).failed; }
 
+std::vector<std::string> ClosingCalls() { return g_closingCalls; }
+
+void ForgetClosingCalls() { g_closingCalls.clear(); }
+
 }  // namespace testsupport
 
 using testsupport::Fails;
+using testsupport::g_closingCalls;
 using testsupport::LibraryCall;
 
 extern "C" {
@@ -54,6 +61,7 @@ AVCodecContext* __real_avcodec_alloc_context3(const AVCodec* codec);
 int __real_avcodec_parameters_to_context(AVCodecContext* decoder, const AVCodecParameters* parameters);
 AVPacket* __real_av_packet_alloc();
 AVFrame* __real_av_frame_alloc();
+void __real_avcodec_free_context(AVCodecContext** decoder);
 
 AVFormatContext* __wrap_avformat_alloc_context()
 {
@@ -79,5 +87,23 @@ int __wrap_avcodec_parameters_to_context(AVCodecContext* decoder, const AVCodecP
 AVPacket* __wrap_av_packet_alloc() { return Fails(LibraryCall::PacketAlloc) ? nullptr : __real_av_packet_alloc(); }
 
 AVFrame* __wrap_av_frame_alloc() { return Fails(LibraryCall::FrameAlloc) ? nullptr : __real_av_frame_alloc(); }
+
+void __wrap_avcodec_free_context(AVCodecContext** decoder)
+{
+    g_closingCalls.emplace_back("avcodec_free_context");
+    __real_avcodec_free_context(decoder);
+}
+
+// Declared here without the library's deprecation mark; the library has it
+// up to major version 61.
+#if LIBAVCODEC_VERSION_MAJOR < 62
+int __real_avcodec_close(AVCodecContext* decoder);
+
+int __wrap_avcodec_close(AVCodecContext* decoder)
+{
+    g_closingCalls.emplace_back("avcodec_close");
+    return __real_avcodec_close(decoder);
+}
+#endif
 
 }  // extern "C"

@@ -3,8 +3,12 @@
 // --wrap for each of these functions, so that the player's own calls reach
 // the wrappers while the libraries' inner calls do not. Unarmed, a wrapper
 // passes the call on; armed, it fails it the way the library does when
-// memory is exhausted: a null object, or AVERROR(ENOMEM).
+// memory is exhausted: a null object, or AVERROR(ENOMEM). The wrappers of
+// the calls that close and free a decoder context only record them.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -31,5 +35,11 @@ public:
 private:
     LibraryCall m_call;
 };
+
+// The program's own calls (the player's, the tests') of avcodec_close and
+// avcodec_free_context, by name, in the order made since the last
+// ForgetClosingCalls().
+std::vector<std::string> ClosingCalls();
+void ForgetClosingCalls();
 
 }  // namespace testsupport

@@ -102,6 +102,18 @@ inline constexpr double kWorthyWindow16 = 2.0;
 inline constexpr double kWorthyWindow128 = 8.0;
 
 }  // namespace video::convert
+
+// What the target being compiled can do, for the pieces that only some
+// targets have. Each x86 target has every instruction of the targets below
+// it (those of higher bits), so a capability holds from the first target
+// that brings it on: SSSE3 weighs and adds byte pairs into words
+// (pmaddubsw), AVX2 shuffles 32 bytes within their 16-byte blocks, AVX-512
+// VBMI permutes bytes over two registers (AVX3_DL and every target above
+// it). Read afresh for each target.
+#define TAVRIX_X86_FROM(target) (HWY_ARCH_X86 && HWY_TARGET <= (target))
+#define TAVRIX_HAVE_PAIR_WORDS TAVRIX_X86_FROM(HWY_SSSE3)
+#define TAVRIX_HAVE_BLOCK_SHUFFLE_32 TAVRIX_X86_FROM(HWY_AVX2)
+#define TAVRIX_HAVE_BYTE_PERMUTE_128 TAVRIX_X86_FROM(HWY_AVX3_DL)
 #endif
 
 HWY_BEFORE_NAMESPACE();
@@ -158,7 +170,7 @@ HWY_INLINE V16 EvenBytes(D16 d16, V8 v) { return hn::And(hn::BitCast(d16, v), hn
 HWY_INLINE V16 OddBytes(D16 d16, V8 v) { return hn::ShiftRight<8>(hn::BitCast(d16, v)); }
 HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); }
 
-#if HWY_ARCH_X86
+#if TAVRIX_HAVE_PAIR_WORDS
 
 // On x86 the same words come cheaper from instructions that work within each
 // 128-bit block, as its byte interleaves do: pmaddubsw weighs and adds the
@@ -166,11 +178,11 @@ HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(ev
 // to bytes with the saturation to 0..255 and puts them back in their order.
 HWY_INLINE __m128i MulAddPairs(__m128i bytes, __m128i weights) { return _mm_maddubs_epi16(bytes, weights); }
 HWY_INLINE __m128i PackSaturated(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
-#if HWY_TARGET <= HWY_AVX2
+#if TAVRIX_X86_FROM(HWY_AVX2)
 HWY_INLINE __m256i MulAddPairs(__m256i bytes, __m256i weights) { return _mm256_maddubs_epi16(bytes, weights); }
 HWY_INLINE __m256i PackSaturated(__m256i low, __m256i high) { return _mm256_packus_epi16(low, high); }
 #endif
-#if HWY_TARGET <= HWY_AVX3
+#if TAVRIX_X86_FROM(HWY_AVX3)
 HWY_INLINE __m512i MulAddPairs(__m512i bytes, __m512i weights) { return _mm512_maddubs_epi16(bytes, weights); }
 HWY_INLINE __m512i PackSaturated(__m512i low, __m512i high) { return _mm512_packus_epi16(low, high); }
 #endif
@@ -221,7 +233,6 @@ HWY_INLINE V8 RoundedHalfSum(V8 a, V8 b)
 // One vector of pixels, by the integer form of ConverterColor.h.
 HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out)
 {
-    const D16 d16;
     const V8 zero = hn::Zero(d8);
     const V8 one = hn::Set(d8, 1);
     const V8 centre = hn::Set(d8, 0x80);
@@ -234,12 +245,13 @@ HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const 
     const V8 uUp = hn::SaturatedSub(cu, centre);
     const V8 blue = hn::SaturatedSub(hn::SaturatedAdd(y, uUp), hn::SaturatedSub(centre, cu));
 
-#if HWY_ARCH_X86
+#if TAVRIX_HAVE_PAIR_WORDS
     V8 red = zero;
     V8 green = zero;
     V8 m = zero;
     X86Words(d8, y, cu, cv, uUp, red, green, m);
 #else
+    const D16 d16;
     const V16 yEven = EvenBytes(d16, y);
     const V16 yOdd = OddBytes(d16, y);
     const V16 vEven = EvenBytes(d16, cv);
@@ -279,7 +291,7 @@ HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const 
     hn::StoreInterleaved4(red, green, blue, zero, d8, out);
 }
 
-#if HWY_TARGET == HWY_AVX3_DL
+#if TAVRIX_HAVE_BYTE_PERMUTE_128
 
 // AVX-512 VBMI: the chroma parts come from 128-entry byte tables (vpermi2b),
 // all in byte lanes, 64 pixels at a time; a short block masks its loads and
@@ -460,7 +472,7 @@ void GatherWindows16(const GatherProgram& program, const Rows<kRows>& rows)
     }
 }
 
-#if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
+#if TAVRIX_HAVE_BLOCK_SHUFFLE_32
 
 // Two 16-byte windows per 32-byte shuffle (which stays within each half),
 // each half stored where its samples go.
@@ -490,14 +502,14 @@ void GatherPairedWindows(const PairedProgram& program, const Rows<kRows>& rows)
 template <size_t kRows>
 void GatherRows(const GatherSet& set, const Rows<kRows>& rows)
 {
-#if HWY_TARGET == HWY_AVX3_DL
+#if TAVRIX_HAVE_BYTE_PERMUTE_128
     if (set.window128.samplesPerStep >= kWorthyWindow128) {
         GatherWindows128(set.window128, rows);
         return;
     }
 #endif
     if (set.window16.samplesPerStep >= kWorthyWindow16) {
-#if HWY_ARCH_X86 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3)
+#if TAVRIX_HAVE_BLOCK_SHUFFLE_32
         if (!set.window32.steps.empty()) {
             GatherPairedWindows(set.window32, rows);
             return;
@@ -557,7 +569,7 @@ void TransposeBand4(const uint8_t* band, size_t columnBytes, uint32_t columns, u
     }
 }
 
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+#if TAVRIX_HAVE_BLOCK_SHUFFLE_32
 
 // Eight by eight where vectors hold eight pixels: within each 128-bit half as
 // four by four, then the halves exchanged; what is left, four by four.
