@@ -19,7 +19,8 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j"$jobs"
 }
 
-# A private runtime folder, an X server and a session bus of the run's own.
+# A private runtime folder, an X server and a session bus of the run's own;
+# the first display tried is :90 unless TAVRIX_DISPLAY names another.
 scratch=$(mktemp -d)
 cleanup() {
   [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null || true
@@ -31,7 +32,7 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-display=90
+display=${TAVRIX_DISPLAY:-90}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
