@@ -10,7 +10,7 @@
 # without what only the package build's own tests need). A cross build adds
 # the architecture to dpkg for its libraries (name:ARCH beside the
 # machine's own) and takes Debian's cross compilers. The tests cross-build
-# the converter and its tests for arm64 and run them under qemu.
+# the player and its tests for arm64 and run them under qemu.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=$(dpkg --print-architecture)
@@ -30,10 +30,12 @@ case "${1:-}" in
       weston qt6-wayland
       dpkg-dev lintian desktop-file-utils appstream
       clang libclang-rt-14-dev llvm
-      qemu-user-static
+      # The arm64 player under qemu, drawing with Mesa's software renderer
+      # through Qt's X11 platform.
+      qemu-user-static qt6-qpa-plugins:arm64 libgl1-mesa-dri:arm64 libglx-mesa0:arm64
     )
     # This machine's build, its package with its tests, the arm64 packages
-    # and the arm64 build of the converter's tests.
+    # and the arm64 build with the tests that run under qemu.
     builds=("" "--host-architecture arm64 -P cross")
     cross=(arm64)
     ;;

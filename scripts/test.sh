@@ -2,9 +2,9 @@
 # Installs what the tests need, builds the player, its tests and benchmarks,
 # and runs every test through CTest under Xvfb with a private session bus and
 # an accessibility bus behind it: once in an optimised build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; cross-builds the frame
-# converter and its tests for arm64 and runs them under qemu on several
-# emulated CPUs; then fuzzes the media path for a minute, and builds
+# AddressSanitizer and UndefinedBehaviorSanitizer; cross-builds the player
+# and its tests for arm64 and runs them under qemu (the frame converter's on
+# several emulated CPUs); then fuzzes the media path for a minute, and builds
 # the Debian packages (this machine's and arm64's) twice, in two folders, and
 # checks that both builds are the same bytes, that lintian finds nothing and
 # that this machine's package works: installed, run, validated and removed.
@@ -82,12 +82,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 (cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
 
-# The converter on arm64: only the converter and its tests, cross-built with
-# Debian's aarch64 toolchain, and the test program run under qemu-user once
-# per emulated CPU of the toolchain file, from NEON alone to SVE2 at 2048
-# bits. Each run prints every test by name, the conversion path in it, as
-# run or skipped.
-build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DTAVRIX_CONVERTER_ONLY=ON
+# The player on arm64: cross-built with Debian's aarch64 toolchain and the
+# arm64 libraries of multiarch, with the tests that run under qemu-user: the
+# converter's test program once per emulated CPU of the toolchain file, from
+# NEON alone to SVE2 at 2048 bits (each run prints every test by name, the
+# conversion path in it, as run or skipped), the plain tests, and the
+# end-to-end scenarios of playback on this run's X display and buses, with
+# the drivers running natively.
+build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DTAVRIX_CONVERTER_ONLY=OFF \
+  -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_QT_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON
 (cd "$root/build-arm64" && ctest --verbose --no-tests=error -j"$jobs") || status=1
 
 # The fuzz build (clang with libFuzzer, no Qt): the inputs that once failed,
