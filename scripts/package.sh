@@ -1,43 +1,35 @@
 #!/usr/bin/env bash
-# Installs what packaging needs, builds the player for /usr in a build
-# folder of its own (optimised, without tests and benchmarks) with Debian's
-# hardening flags, makes the Debian package with CPack and prints the
-# package's path. The build's output goes to standard error, so that
-# standard output is the path alone.
+# Builds the Debian package with dpkg-buildpackage and prints its path:
+# for this machine's architecture with no argument, cross-built for the
+# architecture given otherwise (arm64, with the cross and nocheck build
+# profiles). Installs what the build needs first.
+#
+# The sources are copied into a folder of the build's own first
+# (build-package/, or build-package-ARCH/), beside which dpkg-buildpackage
+# leaves what it makes: this machine's package comes with the source
+# package (.dsc), both named in the .changes file. Set DEB_BUILD_OPTIONS as
+# for any Debian package (nocheck builds without the package's own tests).
+# The build's output goes to standard error, so that standard output is the
+# path alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir="$root/build-package"
-"$root/scripts/packages.sh" --package >&2
-
-# Reproducible: every time the package holds (the archive's members, Qt's
-# resources) is the last commit's, unless SOURCE_DATE_EPOCH says otherwise;
-# the build's paths are mapped to "." below (dpkg-buildflags' fixfilepath).
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
-    export SOURCE_DATE_EPOCH
-  else
-    unset SOURCE_DATE_EPOCH
-    echo "Not a git checkout and SOURCE_DATE_EPOCH is unset: the package carries this build's time." >&2
-  fi
+native=$(dpkg --print-architecture)
+arch=${1:-$native}
+if [ "$arch" = "$native" ]; then
+  dir="$root/build-package"
+  build=()
+else
+  dir="$root/build-package-$arch"
+  build=(--build=binary --host-arch "$arch" --build-profiles="cross,nocheck")
 fi
+"$root/scripts/packages.sh" --package "$arch" >&2
 
-# The flags a Debian build gets, all hardening on, without debug
-# information (the package's binary is stripped); file names in the binary
-# are relative to the source folder (reproducible=+fixfilepath maps the
-# folder, where the build folder lies too, to ".").
-flags() {
-  (cd "$root" && DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" DEB_CXXFLAGS_MAINT_STRIP=-g \
-    dpkg-buildflags --get "$1")
-}
-# A unity build (each folder's sources compiled together, a few at a time):
-# most of a source's compile time goes on reading Qt's headers, which it
-# reads once per batch; the test command builds the package twice.
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTAVRIX_BUILD_TESTS=OFF -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
-cmake --build "$dir" -j"$(nproc)" >&2
-rm -f "$dir"/*.deb
-(cd "$dir" && cpack -G DEB) >&2
-deb=("$dir"/*.deb)
-[ -f "${deb[0]}" ] || { echo "CPack made no package in $dir" >&2; exit 1; }
-echo "${deb[0]}"
+name=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Source)
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+rm -rf "$dir"
+mkdir -p "$dir/$name"
+(cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -xf - -C "$dir/$name"
+(cd "$dir/$name" && dpkg-buildpackage --no-sign --jobs-try="$(nproc)" "${build[@]}") >&2
+deb="$dir/${name}_${version}_$arch.deb"
+[ -f "$deb" ] || { echo "dpkg-buildpackage made no $deb" >&2; exit 1; }
+echo "$deb"

@@ -1,72 +1,116 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs to build and run, with
-# --suite what its tests need as well (the optimised and sanitizer builds'
-# suites, end-to-end scenarios included), with --tests everything the test
-# command needs, or with --package what building the Debian package needs.
-# Run as root it installs them itself; run by a user, through sudo; where
-# neither can, it names what to install and fails. The test command also
-# cross-builds the converter for arm64 and runs it under qemu: the arm64
-# architecture is added to dpkg for its libraries (name:arm64). A name
-# without an architecture is this machine's own. The same list serves
-# Debian 12 and Debian 13.
+# Installs the Debian packages the player needs to build and run (no
+# option); with --suite what its two test passes need as well (the optimised
+# and sanitizer builds' suites, end-to-end scenarios included); with --tests
+# everything the test command needs; with --package (or --package ARCH, to
+# cross-build for ARCH) what building its Debian package needs. Run as root
+# it installs them itself; run by a user, through sudo; where neither can,
+# it names what to install and fails. The same lists serve Debian 12 and
+# Debian 13.
+#
+# What building the player needs is named once, as debian/control's
+# Build-Depends, which apt-get build-dep reads (with the nocheck profile,
+# without what only the package build's own tests need). A cross build adds
+# the architecture to dpkg for its libraries (name:ARCH beside the
+# machine's own) and takes Debian's cross compilers. The tests cross-build
+# the player and its tests for arm64 and run them under qemu.
 set -euo pipefail
-architectures=()
-packages=(
-  cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev libegl-dev libxcb1-dev
-  libavformat-dev libavcodec-dev libavutil-dev libasound2-dev libdbus-1-dev libhwy-dev
-  fonts-dejavu-core
-)
-if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--suite" ]; then
-  packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
-    ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
-    dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
-    at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
-    weston mutter qt6-wayland
-  )
-fi
-if [ "${1:-}" = "--tests" ]; then
-  # The package's checks, the fuzz build, the arm64 converter under qemu,
-  # and the root of the other Debian release.
-  packages+=(
-    lintian desktop-file-utils appstream
-    clang libclang-rt-dev llvm
-    g++-aarch64-linux-gnu qemu-user-static libgtest-dev:arm64 libhwy-dev:arm64
-    mmdebstrap
-  )
-  architectures+=(arm64)
-elif [ "${1:-}" = "--package" ]; then
-  # CPack's Debian generator reads the binaries with file and dpkg-shlibdeps.
-  packages+=(dpkg-dev file)
-fi
+root=$(cd "$(dirname "$0")/.." && pwd)
 native=$(dpkg --print-architecture)
+# What the built player needs to run here.
+packages=(qt6-qpa-plugins fonts-dejavu-core)
+# apt-get build-dep's options for each build: this machine's by default.
+builds=("-P nocheck")
+# Architectures the player is cross-built for.
+cross=()
+# What the two test passes need beside the build: their libraries, the
+# tools that make the test media, the X server, the buses and accessibility
+# the scenarios read the program through, and the Wayland compositors they
+# run it under (weston and GNOME's mutter).
+suite=(
+  libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
+  ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
+  dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
+  at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
+  weston mutter qt6-wayland
+)
+case "${1:-}" in
+  --suite)
+    packages+=("${suite[@]}")
+    builds=("")
+    ;;
+  --tests)
+    packages+=(
+      "${suite[@]}"
+      dpkg-dev lintian desktop-file-utils appstream
+      clang libclang-rt-dev llvm
+      # The arm64 player under qemu, drawing with Mesa's software renderer
+      # through Qt's X11 platform.
+      qemu-user-static qt6-qpa-plugins:arm64 libgl1-mesa-dri:arm64 libglx-mesa0:arm64
+      # The root of the other Debian release.
+      mmdebstrap
+    )
+    # This machine's build, its package with its tests, the arm64 packages
+    # and the arm64 build with the tests that run under qemu.
+    builds=("" "--host-architecture arm64 -P cross")
+    cross=(arm64)
+    ;;
+  --package)
+    packages+=(dpkg-dev)
+    if [ -z "${2:-}" ] || [ "$2" = "$native" ]; then
+      builds=("")
+    else
+      builds=("--host-architecture $2 -P cross,nocheck")
+      cross=("$2")
+    fi
+    ;;
+esac
+for a in "${cross[@]}"; do
+  packages+=("crossbuild-essential-$a")
+done
+
 installed() {  # installed NAME[:ARCH]
   local name=${1%%:*} arch=$native
   [ "$name" = "$1" ] || arch=${1#*:}
   dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null | grep -Eq "^($arch|all) install ok installed$"
 }
+# build_deps_met [apt-get build-dep options]: whether nothing is left to
+# install for the build. A simulation needs no root; it fails where the
+# package lists do not know a name yet.
+build_deps_met() {
+  local plan
+  plan=$(apt-get -s build-dep "$@" "$root" 2>/dev/null) && ! grep -q '^Inst ' <<<"$plan"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
 new_architectures=()
-for a in "${architectures[@]}"; do
+for a in "${cross[@]}"; do
   dpkg --print-foreign-architectures | grep -qx "$a" || new_architectures+=("$a")
 done
-[ ${#missing[@]} -eq 0 ] && [ ${#new_architectures[@]} -eq 0 ] && exit 0
+unmet=()
+for options in "${builds[@]}"; do
+  # shellcheck disable=SC2086  # the options are words
+  [ ${#new_architectures[@]} -eq 0 ] && build_deps_met $options || unmet+=("$options")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#new_architectures[@]} -eq 0 ] && [ ${#unmet[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null 2>&1; then
-  echo "Installing ${missing[*]} with sudo." >&2
+  echo "Installing what the player needs with sudo." >&2
   as_root=(sudo)
 else
   for a in "${new_architectures[@]}"; do
     echo "The $a architecture is missing: add it as root (dpkg --add-architecture $a, then apt-get update)." >&2
   done
-  echo "These Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
+  [ ${#missing[@]} -eq 0 ] || echo "These Debian packages are missing: ${missing[*]} (apt-get install them as root)." >&2
+  for options in "${unmet[@]}"; do
+    echo "Build dependencies are missing: run apt-get build-dep ${options:+$options }$root as root." >&2
+  done
+  echo "Or install sudo, then run this again." >&2
   exit 1
 fi
 for a in "${new_architectures[@]}"; do
@@ -74,5 +118,10 @@ for a in "${new_architectures[@]}"; do
 done
 # apt waits up to ten minutes for another apt (an unattended upgrade, say)
 # to let go of its lock instead of failing at once.
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends)
+"${apt[@]}" update
+[ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"
+for options in "${unmet[@]}"; do
+  # shellcheck disable=SC2086  # the options are words
+  "${apt[@]}" build-dep $options "$root"
+done

@@ -2,12 +2,13 @@
 # Installs what the tests need, builds the player, its tests and benchmarks,
 # and runs every test through CTest under Xvfb with a private session bus and
 # an accessibility bus behind it: once in an optimised build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; cross-builds the frame
-# converter and its tests for arm64 and runs them under qemu on several
-# emulated CPUs; then fuzzes the media path
-# for a minute, and builds the Debian package twice, in two folders, and
-# checks that both are the same bytes and that it works: installed on this
-# machine, run, validated and removed. Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer; cross-builds the player
+# and its tests for arm64 and runs them under qemu (the frame converter's on
+# several emulated CPUs); then fuzzes the media path for a minute, and builds
+# the Debian packages (this machine's and arm64's) twice, in two folders, and
+# checks that both builds are the same bytes, that lintian finds nothing and
+# that this machine's package works: installed, run, validated and removed.
+# Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" --tests
@@ -57,12 +58,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 (cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
 
-# The converter on arm64: only the converter and its tests, cross-built with
-# Debian's aarch64 toolchain, and the test program run under qemu-user once
-# per emulated CPU of the toolchain file, from NEON alone to SVE2 at 2048
-# bits. Each run prints every test by name, the conversion path in it, as
-# run or skipped.
-build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DTAVRIX_CONVERTER_ONLY=ON
+# The player on arm64: cross-built with Debian's aarch64 toolchain and the
+# arm64 libraries of multiarch, with the tests that run under qemu-user: the
+# converter's test program once per emulated CPU of the toolchain file, from
+# NEON alone to SVE2 at 2048 bits (each run prints every test by name, the
+# conversion path in it, as run or skipped), the plain tests, and the
+# end-to-end scenarios of playback on this run's X display and buses, with
+# the drivers running natively.
+build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DTAVRIX_CONVERTER_ONLY=OFF \
+  -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_QT_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON
 (cd "$root/build-arm64" && ctest --verbose --no-tests=error -j"$jobs") || status=1
 
 # The fuzz build (clang with libFuzzer, no Qt): the inputs that once failed,
@@ -71,45 +75,9 @@ build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.
 build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 (cd "$root/build-fuzz" && ctest --output-on-failure --no-tests=error --timeout 600) || status=1
 
-# The package's checks are a CMake project of their own, handed the package
-# that scripts/package.sh prints; they start their own session bus. They
-# install the package on this machine: as root, or through sudo for a user.
-# First the package is built a second time from a copy of the same sources
-# in another folder, later: the two must be the same bytes.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
-export SOURCE_DATE_EPOCH
-if deb=$("$root/scripts/package.sh"); then
-  copy="$scratch/second-folder"
-  mkdir "$copy"
-  (cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | (cd "$copy" && tar -xf -)
-  if deb2=$("$copy/scripts/package.sh"); then
-    sha256sum "$deb" "$deb2"
-    if ! cmp "$deb" "$deb2"; then
-      echo "The package is not reproducible: two builds of the same sources differ." >&2
-      status=1
-    fi
-  else
-    status=1
-  fi
-  rm -rf "$copy"
-  if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1; then
-    echo "The package checks install the package system-wide: running them with sudo." >&2
-    as_root=(sudo env "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "HOME=$HOME")
-  else
-    as_root=(none)
-    echo "Skipped the package checks: they install the package system-wide, which needs root or sudo." >&2
-  fi
-  if [ "${as_root[*]:-}" != none ]; then
-    { cmake -S "$root/tests/package" -B "$root/build-package-tests" -DTAVRIX_DEB="$deb" &&
-      (cd "$root/build-package-tests" && "${as_root[@]}" ctest --output-on-failure --no-tests=error --timeout 300); } || status=1
-    # What the checks wrote there as root goes back to the user.
-    [ ${#as_root[@]} -eq 0 ] || sudo chown -R "$(id -u):$(id -g)" "$root/build-package-tests"
-  fi
-else
-  status=1
-fi
+# The Debian packages: each built twice and compared, linted, and this
+# machine's installed and checked.
+"$root/scripts/test-packages.sh" || status=1
 
 # ---- The other supported Debian release ----------------------------------
 # Debian 13 on a Debian 12 machine, Debian 12 on a Debian 13 one: the

@@ -8,12 +8,16 @@ message, and the picture is read back from the X server's screen.
 The scenarios need an X display (DISPLAY), a session bus
 (DBUS_SESSION_BUS_ADDRESS) with the accessibility bus behind org.a11y.Bus,
 and from CTest: TAVRIX_PROGRAM (the program), TAVRIX_E2E_CLIPS (the clips
-that make_clips.py made) and TAVRIX_MEDIA_DIR (the real-world files).
+that make_clips.py made) and TAVRIX_MEDIA_DIR (the real-world files); for a
+program built for another architecture, TAVRIX_EMULATOR (the command that
+runs it, as a shell splits it) and TAVRIX_E2E_SLOWDOWN (how many times
+longer it takes there).
 """
 import collections
 import math
 import os
 import re
+import shlex
 import shutil
 import struct
 import subprocess
@@ -43,9 +47,20 @@ LOW_MEMORY = "Available less than 10 % of total memory - processing (decoding) w
 DARK_GREY = (64, 64, 64)
 BLACK = (0, 0, 0)
 
+# How many times longer the program takes for anything than when it runs
+# natively: under an emulator, every wait for it is stretched by as much.
+SLOWDOWN = float(os.environ.get("TAVRIX_E2E_SLOWDOWN") or 1)
+
+# libatspi gives up on a call that the program has not answered in 0.8 s
+# (15 s for a program that has just started): stretched alike.
+if SLOWDOWN != 1:
+    Atspi.set_timeout(round(800 * SLOWDOWN), round(15000 * SLOWDOWN))
+
 # How long the program may take for things a person would call immediate;
 # generous for a loaded two-core machine.
-PROMPT = 5.0
+PROMPT = 5.0 * SLOWDOWN
+# How long it may take to start and show its window.
+START = 20.0 * SLOWDOWN
 
 
 def env_path(name):
@@ -60,6 +75,12 @@ def program():
     if not os.access(path, os.X_OK):
         raise AssertionError(f"the program {path} is not there or not executable")
     return path
+
+
+def program_command():
+    """The program, under its emulator where it has one. The emulator runs
+    it in its own process (qemu-user), whose pid is the program's."""
+    return [*shlex.split(os.environ.get("TAVRIX_EMULATOR", "")), program()]
 
 
 def clip(name):
@@ -589,10 +610,10 @@ class Player:
         if self.wayland:
             env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=compositor.socket)
         env.update(environment or {})
-        self.process = subprocess.Popen([*wrapper, program(), *args], env=env, cwd=self.folder.name,
+        self.process = subprocess.Popen([*wrapper, *program_command(), *args], env=env, cwd=self.folder.name,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
-        self.app = wait_until(self._find_application, 20)
+        self.app = wait_until(self._find_application, START)
         if not self.app:
             self.close()
             raise AssertionError(f"the program (pid {self.pid}) did not appear in the accessibility tree"
@@ -600,7 +621,7 @@ class Player:
         # Read everything afresh on every question: nothing listens for the
         # program's change events here.
         self.app.set_cache_mask(Atspi.Cache.NONE)
-        self.window = wait_until(lambda: self.top_level(TITLE), 20)
+        self.window = wait_until(lambda: self.top_level(TITLE), START)
         if not self.window:
             self.close()
             raise AssertionError(f"no shown top-level window named {TITLE!r}{self._exit_note()}")

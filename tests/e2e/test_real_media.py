@@ -118,9 +118,10 @@ if libavcodec_major() >= 61:
 
 # An outcome comes as soon as the file's first packets are decoded, which
 # for a 4K picture on a loaded machine takes a while. Only "Opened." is
-# there at once: that nothing follows it is read after a fixed time.
-OUTCOME_TIMEOUT = 30.0
-NOTHING_FOLLOWS = 1.5
+# there at once: that nothing follows it is read after a fixed time, the
+# longer under an emulator, where what might follow comes later too.
+OUTCOME_TIMEOUT = 30.0 * e2e.SLOWDOWN
+NOTHING_FOLLOWS = 1.5 * e2e.SLOWDOWN
 
 
 def media_dir():
