@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include <hwy/highway.h>
 #include "video/convert/ConverterColor.h"
@@ -645,6 +646,9 @@ ConverterKernels Kernels()
 
 #endif
 
+// Highway's bit for this target.
+[[maybe_unused]] inline constexpr int64_t kTarget = HWY_TARGET;
+
 }  // namespace video::convert::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -653,47 +657,31 @@ namespace video::convert {
 
 HWY_EXPORT(Kernels);
 
-ConverterKernels BestKernels() { return HWY_DYNAMIC_DISPATCH(Kernels)(); }
+ConverterKernels BestKernels()
+{
+    // The choice made from every target this CPU has. Highway 1.0.3 makes it
+    // the first time anything asks which targets the CPU has, from those it
+    // found before it read the SVE vector length (which adds SVE_256 or
+    // SVE2_128), and keeps that: had the tests or the benchmark asked first,
+    // the player's path would not be the best.
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    return HWY_DYNAMIC_DISPATCH(Kernels)();
+}
 
-// Every vector path this build has, best first.
+// Every vector path this build has, best first: the targets Highway compiled
+// this file for, in the order its dispatch prefers them (its list of them,
+// each entry a target's own or null). Each target's bit is read from its
+// constant, so that no target's code runs on a CPU that may lack it.
 const std::vector<VectorPath>& VectorPaths()
 {
     static const std::vector<VectorPath> paths = [] {
+        const int64_t* const targets[] = {HWY_CHOOSE_TARGET_LIST(kTarget)};
+        ConverterKernels (*const kernels[])() = {HWY_CHOOSE_TARGET_LIST(Kernels)};
         std::vector<VectorPath> built;
-        const auto add = [&built](int64_t target, ConverterKernels (*kernels)()) {
-            built.push_back(VectorPath{target, kernels});
-        };
-        (void)add;
-#if HWY_TARGETS & HWY_AVX3_DL
-        add(HWY_AVX3_DL, &N_AVX3_DL::Kernels);
-#endif
-#if HWY_TARGETS & HWY_AVX3
-        add(HWY_AVX3, &N_AVX3::Kernels);
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        add(HWY_AVX2, &N_AVX2::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        add(HWY_SSE4, &N_SSE4::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SSSE3
-        add(HWY_SSSE3, &N_SSSE3::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SVE2_128
-        add(HWY_SVE2_128, &N_SVE2_128::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SVE_256
-        add(HWY_SVE_256, &N_SVE_256::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SVE2
-        add(HWY_SVE2, &N_SVE2::Kernels);
-#endif
-#if HWY_TARGETS & HWY_SVE
-        add(HWY_SVE, &N_SVE::Kernels);
-#endif
-#if HWY_TARGETS & HWY_NEON
-        add(HWY_NEON, &N_NEON::Kernels);
-#endif
+        for (size_t k = 0; k < std::size(targets); ++k) {
+            if (targets[k] != nullptr)
+                built.push_back(VectorPath{*targets[k], kernels[k]});
+        }
         return built;
     }();
     return paths;

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -447,6 +448,23 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
                     << "row " << r << " column " << col;
             }
         }
+    }
+}
+
+// The player's path is the best one this CPU has (the list runs best first):
+// a target Highway compiled and picked but missing from the list would show
+// as the plain path. Where the run names the path this CPU must take, as
+// each emulated CPU of the cross build does, it is that one.
+TEST(ConverterPaths, PlayerTakesTheBestPathThisCpuHas)
+{
+    const std::vector<ConverterPath>& paths = AllConverterPaths();
+    const auto best = std::find_if(paths.begin() + 1, paths.end(), [](const ConverterPath& path) {
+        return video::convert::ConverterPathAvailable(path);
+    });
+    const std::string bestName = best == paths.end() ? "scalar" : best->name;
+    EXPECT_EQ(FastestConverterPath().name, bestName);
+    if (const char* expected = std::getenv("TAVRIX_FASTEST_PATH")) {
+        EXPECT_EQ(FastestConverterPath().name, expected);
     }
 }
 
