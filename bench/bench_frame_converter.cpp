@@ -275,6 +275,17 @@ void Libyuv(benchmark::State& state, const Job& job)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Whether a run stopped with an error: Google Benchmark 1.7 (Debian 12) says
+// so in error_occurred, later ones in skipped.
+template <class Run>
+bool Stopped(const Run& run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped != decltype(run.skipped){};
+}
+
 // The console table, then how many times faster ours ran than each peer.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -282,7 +293,7 @@ public:
     {
         // With --benchmark_repetitions, the fastest repetition counts.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (Stopped(run) || run.run_type != Run::RT_Iteration)
                 continue;
             const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
             const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
