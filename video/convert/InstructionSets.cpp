@@ -71,6 +71,19 @@ std::optional<RgbaPicture> BuildFittedPictureWith(const ConverterPath& path, con
     return BuildThrough(KernelsFor(path), source, targetWidth, targetHeight, shape);
 }
 
+size_t ScratchBytesFor(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight,
+                       const DisplayShape& shape)
+{
+    return CachedSamplingPlan(sourceWidth, sourceHeight, targetWidth, targetHeight, shape).scratch.Bytes();
+}
+
+std::optional<RgbaPicture> BuildFittedPictureIn(uint8_t* scratch, const ConverterPath& path,
+                                                const YuvSource& source, uint32_t targetWidth,
+                                                uint32_t targetHeight, const DisplayShape& shape)
+{
+    return BuildThrough(KernelsFor(path), source, targetWidth, targetHeight, shape, scratch);
+}
+
 void ConvertPixelsWith(const ConverterPath& path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
                        size_t count)
 {
