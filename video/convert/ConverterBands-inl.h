@@ -28,13 +28,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The pixels of band column `column` from `in` on (its pixel k at
 // in + column * columnBytes + 4k), and the picture's row `row` from `at` on.
 template <class D32>
-HWY_INLINE hn::Vec<D32> LoadColumn(D32 d32, const uint8_t* in, size_t columnBytes, size_t column)
+static HWY_INLINE hn::Vec<D32> LoadColumn(D32 d32, const uint8_t* in, size_t columnBytes, size_t column)
 {
     return hn::LoadU(d32, reinterpret_cast<const uint32_t*>(in + column * columnBytes));
 }
 
 template <class D32>
-HWY_INLINE void StoreRow(D32 d32, hn::Vec<D32> pixels, uint8_t* at, size_t stride, size_t row)
+static HWY_INLINE void StoreRow(D32 d32, hn::Vec<D32> pixels, uint8_t* at, size_t stride, size_t row)
 {
     hn::StoreU(pixels, d32, reinterpret_cast<uint32_t*>(at + row * stride));
 }
@@ -42,7 +42,7 @@ HWY_INLINE void StoreRow(D32 d32, hn::Vec<D32> pixels, uint8_t* at, size_t strid
 // A band's pixels into place: four by four, four columns of four pixels in,
 // four rows of four pixels out; the few left over one by one. A block's
 // column j is at band + j * columnBytes.
-void TransposeBand4(const uint8_t* band, size_t columnBytes, uint32_t columns, uint32_t height, uint8_t* out,
+static void TransposeBand4(const uint8_t* band, size_t columnBytes, uint32_t columns, uint32_t height, uint8_t* out,
                     size_t stride)
 {
     const hn::Full128<uint32_t> d32;
@@ -79,7 +79,7 @@ void TransposeBand4(const uint8_t* band, size_t columnBytes, uint32_t columns, u
 
 // Eight by eight where vectors hold eight pixels: within each 128-bit half as
 // four by four, then the halves exchanged; what is left, four by four.
-void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride)
+static void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride)
 {
     const hn::Full256<uint32_t> d32;
     const hn::Full256<uint64_t> d64;
@@ -131,7 +131,7 @@ void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8
 
 #else
 
-void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride)
+static void TransposeBand(const uint8_t* band, uint32_t columns, uint32_t height, uint8_t* out, size_t stride)
 {
     TransposeBand4(band, size_t{height} * 4, columns, height, out, stride);
 }

@@ -43,26 +43,26 @@ using V16 = hn::Vec<D16>;
 // exactly for the x that occur (at most 1789, 1022 and 127). y plus an
 // offset is held within 0..255: below by the saturating subtraction of the
 // bias, above by the minimum.
-HWY_INLINE V16 RedWords(D16 d16, V16 y, V16 cv)
+static HWY_INLINE V16 RedWords(D16 d16, V16 y, V16 cv)
 {
     const V16 fifths = hn::MulHigh(hn::Add(hn::Mul(cv, hn::Set(d16, 7)), hn::Set(d16, 4)), hn::Set(d16, 13108));
     return hn::Min(hn::SaturatedSub(hn::Add(y, fifths), hn::Set(d16, 180)), hn::Set(d16, 255));
 }
 
-HWY_INLINE V16 GreenWords(D16 d16, V16 y, V16 cu, V16 cv)
+static HWY_INLINE V16 GreenWords(D16 d16, V16 y, V16 cu, V16 cv)
 {
     const V16 sixths =
         hn::MulHigh(hn::Sub(hn::Sub(hn::Set(d16, 1022), cu), hn::Mul(cv, hn::Set(d16, 3))), hn::Set(d16, 10923));
     return hn::Min(hn::SaturatedSub(hn::Add(y, sixths), hn::Set(d16, 85)), hn::Set(d16, 255));
 }
 
-HWY_INLINE V16 Thirds(D16 d16, V16 uUp) { return hn::MulHigh(uUp, hn::Set(d16, 21846)); }
+static HWY_INLINE V16 Thirds(D16 d16, V16 uUp) { return hn::MulHigh(uUp, hn::Set(d16, 21846)); }
 
 // The words of the even bytes and of the odd bytes (the order of the bytes
 // stays, whatever the vector), and the bytes again from them.
-HWY_INLINE V16 EvenBytes(D16 d16, V8 v) { return hn::And(hn::BitCast(d16, v), hn::Set(d16, 0x00FF)); }
-HWY_INLINE V16 OddBytes(D16 d16, V8 v) { return hn::ShiftRight<8>(hn::BitCast(d16, v)); }
-HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); }
+static HWY_INLINE V16 EvenBytes(D16 d16, V8 v) { return hn::And(hn::BitCast(d16, v), hn::Set(d16, 0x00FF)); }
+static HWY_INLINE V16 OddBytes(D16 d16, V8 v) { return hn::ShiftRight<8>(hn::BitCast(d16, v)); }
+static HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))); }
 
 // What some targets do their own way.
 
@@ -72,18 +72,18 @@ HWY_INLINE V8 Bytes(D8 d8, V16 even, V16 odd) { return hn::BitCast(d8, hn::Or(ev
 // 128-bit block, as its byte interleaves do: pmaddubsw weighs and adds the
 // two bytes of a word (cu and cv side by side), and packuswb narrows words
 // to bytes with the saturation to 0..255 and puts them back in their order.
-HWY_INLINE __m128i MulAddPairs(__m128i bytes, __m128i weights) { return _mm_maddubs_epi16(bytes, weights); }
-HWY_INLINE __m128i PackSaturated(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
+static HWY_INLINE __m128i MulAddPairs(__m128i bytes, __m128i weights) { return _mm_maddubs_epi16(bytes, weights); }
+static HWY_INLINE __m128i PackSaturated(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
 #if TAVRIX_X86_FROM(HWY_AVX2)
-HWY_INLINE __m256i MulAddPairs(__m256i bytes, __m256i weights) { return _mm256_maddubs_epi16(bytes, weights); }
-HWY_INLINE __m256i PackSaturated(__m256i low, __m256i high) { return _mm256_packus_epi16(low, high); }
+static HWY_INLINE __m256i MulAddPairs(__m256i bytes, __m256i weights) { return _mm256_maddubs_epi16(bytes, weights); }
+static HWY_INLINE __m256i PackSaturated(__m256i low, __m256i high) { return _mm256_packus_epi16(low, high); }
 #endif
 #if TAVRIX_X86_FROM(HWY_AVX3)
-HWY_INLINE __m512i MulAddPairs(__m512i bytes, __m512i weights) { return _mm512_maddubs_epi16(bytes, weights); }
-HWY_INLINE __m512i PackSaturated(__m512i low, __m512i high) { return _mm512_packus_epi16(low, high); }
+static HWY_INLINE __m512i MulAddPairs(__m512i bytes, __m512i weights) { return _mm512_maddubs_epi16(bytes, weights); }
+static HWY_INLINE __m512i PackSaturated(__m512i low, __m512i high) { return _mm512_packus_epi16(low, high); }
 #endif
 
-HWY_INLINE void X86Words(D8 d8, V8 y, V8 cu, V8 cv, V8 uUp, V8& red, V8& green, V8& m)
+static HWY_INLINE void X86Words(D8 d8, V8 y, V8 cu, V8 cv, V8 uUp, V8& red, V8& green, V8& m)
 {
     const D16 d16;
     const hn::RebindToSigned<D16> di16;
@@ -117,7 +117,7 @@ HWY_INLINE void X86Words(D8 d8, V8 y, V8 cu, V8 cv, V8 uUp, V8& red, V8& green, 
 // (a + b + 1) / 2 for bytes of any size. Highway's AverageRound adds in bytes
 // on SVE without SVE2, where a sum above 255 wraps; there the same average
 // comes from the bits.
-HWY_INLINE V8 RoundedHalfSum(V8 a, V8 b)
+static HWY_INLINE V8 RoundedHalfSum(V8 a, V8 b)
 {
 #if TAVRIX_AVERAGE_WRAPS
     return hn::Sub(hn::Or(a, b), hn::ShiftRight<1>(hn::Xor(a, b)));
@@ -131,19 +131,20 @@ HWY_INLINE V8 RoundedHalfSum(V8 a, V8 b)
 // AVX-512 VBMI: the chroma parts come from 128-entry byte tables (vpermi2b),
 // all in byte lanes, 64 pixels at a time; a short block masks its loads and
 // stores.
-__mmask64 FirstBytes(size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
+static __mmask64 FirstBytes(size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
 
-__m512i Load64(const void* p) { return _mm512_loadu_si512(p); }
+static __m512i Load64(const void* p) { return _mm512_loadu_si512(p); }
 
 // Looks each byte up in a 128-entry table by its low seven bits; lanes
 // outside `use` get 0.
-__m512i Lookup(__mmask64 use, const Table128& table, __m512i index)
+static __m512i Lookup(__mmask64 use, const Table128& table, __m512i index)
 {
     return _mm512_maskz_permutex2var_epi8(use, Load64(table.bytes), index, Load64(table.bytes + 64));
 }
 
 template <bool kPartial>
-HWY_INLINE void ConvertBlock64(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out, size_t count)
+static HWY_INLINE void ConvertBlock64(const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out,
+                                      size_t count)
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i one = _mm512_set1_epi8(1);
@@ -208,7 +209,7 @@ HWY_INLINE void ConvertBlock64(const uint8_t* py, const uint8_t* pu, const uint8
 // The loop.
 
 // One vector of pixels, by the integer form of ConverterColor.h.
-HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out)
+static HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const uint8_t* pv, uint8_t* out)
 {
     const V8 zero = hn::Zero(d8);
     const V8 one = hn::Set(d8, 1);
@@ -270,7 +271,7 @@ HWY_INLINE void ConvertBlock(D8 d8, const uint8_t* py, const uint8_t* pu, const 
 
 #if TAVRIX_HAVE_BYTE_PERMUTE_128
 
-void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+static void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
 {
     size_t i = 0;
     for (; i + 64 <= count; i += 64)
@@ -281,7 +282,7 @@ void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
 
 #else
 
-void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
+static void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba, size_t count)
 {
     const D8 d8;
     const size_t step = hn::Lanes(d8);

@@ -49,7 +49,7 @@ struct Rows {
 
 // Up to 16 samples from a 16-byte window per shuffle.
 template <size_t kRows>
-void GatherWindows16(const GatherProgram& program, const Rows<kRows>& rows)
+static void GatherWindows16(const GatherProgram& program, const Rows<kRows>& rows)
 {
     const hn::Full128<uint8_t> d;
     static_assert(hn::MaxLanes(hn::Full128<uint8_t>()) <= kWidestStore, "a store passes the scratch's slack");
@@ -74,7 +74,7 @@ void GatherWindows16(const GatherProgram& program, const Rows<kRows>& rows)
 
 // Up to 64 samples from a 128-byte window per permute (vpermi2b).
 template <size_t kRows>
-void GatherWindows128(const GatherProgram& program, const Rows<kRows>& rows)
+static void GatherWindows128(const GatherProgram& program, const Rows<kRows>& rows)
 {
     static_assert(sizeof(__m512i) <= kWidestStore, "a store passes the scratch's slack");
     const uint8_t* indices = program.indices.data();
@@ -102,7 +102,7 @@ void GatherWindows128(const GatherProgram& program, const Rows<kRows>& rows)
 // Two 16-byte windows per 32-byte shuffle (which stays within each half),
 // each half stored where its samples go.
 template <size_t kRows>
-void GatherPairedWindows(const PairedProgram& program, const Rows<kRows>& rows)
+static void GatherPairedWindows(const PairedProgram& program, const Rows<kRows>& rows)
 {
     const hn::Full256<uint8_t> d;
     const hn::Full128<uint8_t> half;
@@ -123,7 +123,7 @@ void GatherPairedWindows(const PairedProgram& program, const Rows<kRows>& rows)
 
 // The way this target picks rows' samples.
 template <size_t kRows>
-void GatherRows(const GatherSet& set, const Rows<kRows>& rows)
+static void GatherRows(const GatherSet& set, const Rows<kRows>& rows)
 {
 #if TAVRIX_HAVE_BYTE_PERMUTE_128
     if (set.window128.samplesPerStep >= kWorthyWindow128) {
@@ -145,9 +145,9 @@ void GatherRows(const GatherSet& set, const Rows<kRows>& rows)
         GatherByColumns(set, rows.from[r], rows.to[r]);
 }
 
-void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out) { GatherRows<1>(set, {{row}, {out}}); }
+static void Gather(const GatherSet& set, const uint8_t* row, uint8_t* out) { GatherRows<1>(set, {{row}, {out}}); }
 
-void GatherTwo(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
+static void GatherTwo(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
                uint8_t* secondOut)
 {
     GatherRows<2>(set, {{first, second}, {firstOut, secondOut}});
