@@ -1,6 +1,16 @@
 // The player record: the one window of the player with every handle of the
 // media pipeline and the video output, the transport flags, the two locks,
 // the frame queue and the window's controls. Everything runs on its thread.
+//
+// Where to start: a click on a button arrives at OnButtonClicked
+// (ButtonHandlers.cpp), which runs the command (TransportCommands.cpp) and,
+// when it succeeded, sets the buttons to the command's row of ButtonTable.h;
+// each tick of the four timers arrives at OnTimer (TickDispatch.cpp), which
+// hands it to a pump (Pumps.cpp), the memory guard (MemoryGuard.cpp) or the
+// render tick (RenderTick.cpp). Every outcome is reported through SetStatus.
+// The members stand below under the file that defines them; the record's
+// fields come last. The message handlers are public so that tests can drive
+// a tick or a command exactly as Qt's events would.
 #pragma once
 
 #include <QIcon>
@@ -36,39 +46,17 @@ class CTavrixVideoPlayerDlg : public platform::Dialog {
     Q_OBJECT
 
 public:
+    // TavrixVideoPlayerDlg.cpp: the window's making, start and painting, the
+    // reporting path, and the automation object's attachment.
     CTavrixVideoPlayerDlg();
     ~CTavrixVideoPlayerDlg() override;
-
-    // Transport commands, pumps and checks. None takes an argument; outcomes
-    // travel through SetStatus and GetLastResult.
-    virtual void SelectFile();
-    virtual void Play();
-    virtual void Pause();
-    virtual void Resume();
-    virtual void Stop();
-    virtual void Exit();
-    virtual void ReadPacket();
-    virtual void ReceiveFrame();
-    virtual void CheckMemory();
-    virtual bool GetLastResult();
-
-    // Media opening and closing.
-    void OpenMedia();
-    void CloseMedia();
-    void ClearFrameQueue();
-    // Video output.
-    void CreateVideoOutput();
-    void OpenAudioDevice();
-    void ReleaseVideoOutput();
-    void ReleaseAudioDevice();
-    void RenderFrame();
-
+    bool OnInitDialog() override;
+    void DoDataExchange() override;
+    void OnPaint() override;
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
     // The one reporting path: the status line and the last result.
     void SetStatus(const char16_t* text, bool result);
-
-    // The decoder's pixel-format callback: planar 8-bit YUV 4:2:0 only.
-    static AVPixelFormat SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats);
-
+    virtual bool GetLastResult();
     // The automation object attached to this window, or null. An object
     // attaches when it is made and detaches when it goes; detaching one that
     // is not the attached one changes nothing.
@@ -76,7 +64,12 @@ public:
     void DetachAutoProxy(CTavrixVideoPlayerDlgAutoProxy* proxy);
     CTavrixVideoPlayerDlgAutoProxy* AutoProxy() const { return m_pAutoProxy; }
 
-    // Button handlers.
+protected:
+    QWidget* CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent) override;
+
+public:
+    // ButtonHandlers.cpp: the button handlers.
+    void OnButtonClicked(int id) override;
     void OnBnClickedOpen();
     void OnBnClickedPlay();
     void OnBnClickedPause();
@@ -84,22 +77,64 @@ public:
     void OnBnClickedStop();
     void OnBnClickedExit();
 
-    // Message handlers (public so that tests can drive a tick or a command
-    // exactly as Qt's events would).
-    bool OnInitDialog() override;
-    void DoDataExchange() override;
+private:
+    void SetButtons(player::ButtonRow row);
+    void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), player::ButtonRow row);
+
+public:
+    // TransportCommands.cpp: the transport commands. None takes an argument;
+    // outcomes travel through SetStatus and GetLastResult.
+    virtual void SelectFile();
+    virtual void Play();
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+    virtual void Exit();
+
+    // TickDispatch.cpp: each timer's tick to its work.
+    void OnTimer(unsigned id) override;
+
+    // Pumps.cpp: the packet and frame pumps.
+    virtual void ReadPacket();
+    virtual void ReceiveFrame();
+
+    // MemoryGuard.cpp: the memory guard.
+    virtual void CheckMemory();
+
+    // RenderTick.cpp: the render tick.
+    void RenderFrame();
+
+private:
+    // The render tick's drawing: the frame into the back buffer. False when
+    // a frame that should be drawn could not be made into a texture.
+    bool DrawIntoBackBuffer(player::BackBuffer& backBuffer, const AVFrame& frame);
+
+public:
+    // MediaCommands.cpp: media opening and closing.
+    void OpenMedia();
+    void CloseMedia();
+    void ClearFrameQueue();
+    // The decoder's pixel-format callback: planar 8-bit YUV 4:2:0 only.
+    static AVPixelFormat SelectPixelFormat(AVCodecContext* context, const AVPixelFormat* formats);
+
+    // VideoOutput.cpp: the video output and the audio device.
+    void CreateVideoOutput();
+    void OpenAudioDevice();
+    void ReleaseVideoOutput();
+    void ReleaseAudioDevice();
+
+    // Teardown.cpp: the window's closing and the teardown.
     void OnOK() override;
     void OnCancel() override;
     void OnClose() override;
-    void OnTimer(unsigned id) override;
-    void OnButtonClicked(int id) override;
-    void OnPaint() override;
-    QIcon OnQueryDragIcon() const { return m_hIcon; }
-
-protected:
-    QWidget* CreateControlWidget(const platform::ControlTemplate& control, QWidget* parent) override;
 
 private:
+    // Releases audio device, video surface, queued frames and media, under
+    // the frame lock; every step leaves its fields null, so it may repeat.
+    void ReleasePlayback();
+    // The teardown's last step: true when the window was only hidden.
+    bool HideWhileAttached();
+
     // Tests read and set the record through one probe.
     friend class testsupport::PlayerProbe;
 
@@ -134,15 +169,4 @@ private:
     platform::Button m_btnResume;
     platform::Button m_btnStop;
     platform::Button m_btnExit;
-
-    // Releases audio device, video surface, queued frames and media, under
-    // the frame lock; every step leaves its fields null, so it may repeat.
-    void ReleasePlayback();
-    // The teardown's last step: true when the window was only hidden.
-    bool HideWhileAttached();
-    void SetButtons(player::ButtonRow row);
-    void RunCommand(void (CTavrixVideoPlayerDlg::*command)(), player::ButtonRow row);
-    // The render tick's drawing: the frame into the back buffer. False when
-    // a frame that should be drawn could not be made into a texture.
-    bool DrawIntoBackBuffer(player::BackBuffer& backBuffer, const AVFrame& frame);
 };

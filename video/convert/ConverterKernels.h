@@ -1,18 +1,21 @@
 // The inner loops of a conversion, one set per conversion path: picking the
 // sampled bytes of one stored row, turning gathered y/u/v bytes into RGBA
-// pixels, and turning a band of a turned picture's pixels into place.
+// pixels, and turning a band of a turned picture's pixels into place; and
+// the conversion that runs a set of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "video/convert/ConverterPlan.h"
+#include "video/convert/FrameConverter.h"
 
 namespace video::convert {
 
-// Writes row[set.columns[j]] to out[j] for every column of the set; out has
-// kGatherSlack bytes of slack.
+// Writes row[set.columns[j]] to out[j] for every column of the set; may
+// write up to kWidestStore bytes past them (the scratch's slack).
 using GatherFunction = void (*)(const GatherSet& set, const uint8_t* row, uint8_t* out);
 
 // The same for two rows (a chroma row's u and v), sharing the work of the
@@ -37,8 +40,8 @@ struct ConverterKernels {
     int64_t target;  // Highway's target bit of the instruction set; 0 for the plain path
 };
 
-// The plain path, exact on its own; the vector paths use its pieces for
-// what is too short for a vector.
+// The plain path, exact on its own (ConverterScalar.cpp); the vector paths
+// use its pieces for what is too short for a vector.
 void GatherByColumns(const GatherSet& set, const uint8_t* row, uint8_t* out);
 void GatherTwoByColumns(const GatherSet& set, const uint8_t* first, uint8_t* firstOut, const uint8_t* second,
                         uint8_t* secondOut);
@@ -47,14 +50,21 @@ void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height,
 ConverterKernels ScalarKernels();
 
 // The vector paths (ConverterHighway.cpp): one per instruction set Highway
-// builds this file for, best first, by Highway's target bit; and the one
-// Highway's dispatch picks for this CPU (the plain one where it picks none of
-// them).
+// builds them for, best first, by Highway's target bit; and the one
+// Highway's dispatch picks for this CPU (the plain one where it picks none
+// of them), chosen once.
 struct VectorPath {
     int64_t target;
     ConverterKernels (*kernels)();
 };
 const std::vector<VectorPath>& VectorPaths();
-ConverterKernels BestKernels();
+const ConverterKernels& BestKernels();
+
+// BuildFittedPicture through the given kernels (FrameConverter.cpp), in the
+// given scratch memory, of the plan's Scratch::Bytes(), or in the plan's
+// own where it is null.
+std::optional<RgbaPicture> BuildThrough(const ConverterKernels& kernels, const YuvSource& source,
+                                        uint32_t targetWidth, uint32_t targetHeight, const DisplayShape& shape,
+                                        uint8_t* scratch = nullptr);
 
 }  // namespace video::convert

@@ -96,9 +96,14 @@ PairedProgram BuildPairedProgram(const std::vector<uint32_t>& columns, uint32_t 
 
 GatherSet BuildGatherSet(std::vector<uint32_t> columns, uint32_t rowLength)
 {
+    // The picks a step stores: a 16-byte window's shuffle, a 128-byte
+    // window's permute (64 picks), each half of a pair of 16-byte windows.
+    constexpr uint32_t kLanes16 = 16;
+    constexpr uint32_t kLanes128 = 64;
+    static_assert(kLanes16 <= kWidestStore && kLanes128 <= kWidestStore, "the scratch's slack covers every step");
     GatherSet set;
-    set.window16 = BuildGatherProgram(columns, rowLength, 16, 16);
-    set.window128 = BuildGatherProgram(columns, rowLength, 128, 64);
+    set.window16 = BuildGatherProgram(columns, rowLength, 16, kLanes16);
+    set.window128 = BuildGatherProgram(columns, rowLength, 128, kLanes128);
     set.window32 = BuildPairedProgram(columns, rowLength);
     set.columns = std::move(columns);
     return set;
@@ -114,11 +119,7 @@ SamplingPlan BuildSamplingPlan(uint32_t sourceWidth, uint32_t sourceHeight, uint
     plan.rows = StoredIndices(transposed ? plan.fit.across : plan.fit.down);
     plan.columns = BuildGatherPrograms(StoredIndices(transposed ? plan.fit.down : plan.fit.across), sourceWidth,
                                        plan.chromaWidth);
-    const size_t line = transposed ? plan.fit.fittedHeight : plan.fit.fittedWidth;
-    if (!transposed)
-        plan.scratch.resize(3 * (line + kGatherSlack));
-    else
-        plan.scratch.resize(3 * (kBandColumns * line + kGatherSlack) + kBandColumns * line * 4);
+    plan.scratch = transposed ? Scratch::ForBands(plan.fit.fittedHeight) : Scratch::ForRows(plan.fit.fittedWidth);
     return plan;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "video/convert/ConverterScratch.h"
 #include "video/convert/FitGeometry.h"
 
 namespace video::convert {
@@ -23,9 +24,10 @@ struct GatherStep {
 };
 
 // The steps that pick row[columns[j]] for every output j, each with `lanes`
-// index bytes (column - source). A step stores all `lanes` bytes, so the
-// output needs `lanes` bytes of slack; the next step overwrites the extra.
-// The columns may run either way, as a mirrored picture reads them.
+// index bytes (column - source). A step stores all `lanes` bytes, the next
+// step overwriting the extra, so the last may pass the output's end by up
+// to `lanes` bytes (the scratch's slack, kWidestStore, covers them). The
+// columns may run either way, as a mirrored picture reads them.
 struct GatherProgram {
     uint32_t window = 0;
     uint32_t lanes = 0;
@@ -50,9 +52,6 @@ struct PairedProgram {
     std::vector<uint8_t> indices;  // 32 per step
 };
 
-// Slack behind each gathered row for the widest step.
-inline constexpr size_t kGatherSlack = 64;
-
 // Everything that picks one list of columns out of a row of `rowLength`
 // samples, in each of the ways a conversion path may choose: a column list,
 // and shuffle programs for 16-byte and 128-byte windows. Columns that only
@@ -71,12 +70,6 @@ struct GatherPrograms {
     GatherSet chroma;
 };
 
-// A turned picture is converted in bands of this many fitted columns: the
-// stored row each shows is gathered whole (its samples for every fitted
-// row), the band is converted in that order, and its pixels are turned into
-// place at the end.
-inline constexpr uint32_t kBandColumns = 64;
-
 struct SamplingPlan {
     FitGeometry fit;
     uint32_t chromaWidth = 0;  // stored chroma row length
@@ -86,11 +79,9 @@ struct SamplingPlan {
     // when transposed).
     std::vector<uint32_t> rows;
     GatherPrograms columns;
-    // The gathered y, u and v: of one fitted row, each fittedWidth +
-    // kGatherSlack; when transposed, of a band of kBandColumns fitted
-    // columns, each kBandColumns * fittedHeight + kGatherSlack, then the
-    // band's RGBA pixels, kBandColumns * fittedHeight * 4.
-    std::vector<uint8_t> scratch;
+    // Where the lines' samples are gathered and, when transposed, a band's
+    // pixels converted.
+    Scratch scratch;
 };
 
 GatherProgram BuildGatherProgram(const std::vector<uint32_t>& columns, uint32_t rowLength, uint32_t window,

@@ -1,36 +1,16 @@
 #include "video/convert/FrameConverter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <new>
-#include <string>
-#include <vector>
-
-#include <hwy/targets.h>
 
 #include "video/convert/ConverterKernels.h"
 #include "video/convert/ConverterPlan.h"
-#include "video/convert/InstructionSets.h"
+#include "video/convert/ConverterScratch.h"
 
 namespace video::convert {
 namespace {
-
-ConverterKernels KernelsFor(const ConverterPath& path)
-{
-    for (const VectorPath& vector : VectorPaths()) {
-        if (vector.target == path.target)
-            return vector.kernels();
-    }
-    return ScalarKernels();
-}
-
-const ConverterKernels& FastestKernels()
-{
-    static const ConverterKernels kernels = BestKernels();
-    return kernels;
-}
 
 const uint8_t* RowOf(const uint8_t* plane, int lineSize, uint32_t row)
 {
@@ -71,18 +51,14 @@ private:
 };
 
 // The picture's rows as stored: for each fitted row, the sampled bytes of
-// its stored rows are gathered into the scratch rows, then turned into RGBA
+// its stored rows are gathered into the scratch, then turned into RGBA
 // straight into the picture.
-void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch, const YuvSource& source,
-              uint8_t* fitted, size_t stride)
+void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, const ScratchRegions& scratch,
+              const YuvSource& source, uint8_t* fitted, size_t stride)
 {
     const FitGeometry& fit = plan.fit;
     const size_t sideBytes = size_t{fit.marginColumns} * 4;
     const size_t fittedBytes = size_t{fit.fittedWidth} * 4;
-    const size_t scratchRow = size_t{fit.fittedWidth} + kGatherSlack;
-    uint8_t* const gatheredY = scratch;
-    uint8_t* const gatheredU = gatheredY + scratchRow;
-    uint8_t* const gatheredV = gatheredU + scratchRow;
     LineGatherer lines(kernels, plan, source);
     for (uint32_t i = 0; i < fit.fittedHeight; ++i) {
         uint8_t* const line = fitted + size_t{i} * stride;
@@ -93,9 +69,9 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
             std::memcpy(line, line - stride, stride);
             continue;
         }
-        lines.Gather(i, gatheredY, gatheredU, gatheredV);
+        lines.Gather(i, scratch.y, scratch.u, scratch.v);
         std::memset(line, 0, sideBytes);
-        kernels.convert(gatheredY, gatheredU, gatheredV, line + sideBytes, fit.fittedWidth);
+        kernels.convert(scratch.y, scratch.u, scratch.v, line + sideBytes, fit.fittedWidth);
         std::memset(line + sideBytes + fittedBytes, 0, sideBytes);
     }
 }
@@ -105,18 +81,13 @@ void FillRows(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t
 // (the samples of every fitted row, one after the other as the scratch
 // holds them), the band is converted in that order, and its pixels are
 // turned into place.
-void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, uint8_t* scratch,
+void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, const ScratchRegions& scratch,
                     const YuvSource& source, uint8_t* fitted, size_t stride)
 {
     const FitGeometry& fit = plan.fit;
     const size_t sideBytes = size_t{fit.marginColumns} * 4;
     const size_t fittedBytes = size_t{fit.fittedWidth} * 4;
     const size_t height = fit.fittedHeight;
-    const size_t bandSamples = kBandColumns * height;
-    uint8_t* const gatheredY = scratch;
-    uint8_t* const gatheredU = gatheredY + bandSamples + kGatherSlack;
-    uint8_t* const gatheredV = gatheredU + bandSamples + kGatherSlack;
-    uint8_t* const bandPixels = gatheredV + bandSamples + kGatherSlack;
 
     for (uint32_t k = 0; k < fit.fittedHeight; ++k) {
         uint8_t* const line = fitted + size_t{k} * stride;
@@ -131,23 +102,26 @@ void FillTransposed(const ConverterKernels& kernels, const SamplingPlan& plan, u
             const size_t at = j * height;
             // Each line's gather may run past it into the next one's place,
             // which the next gather then fills.
-            if (lines.Gather(first + j, gatheredY + at, gatheredU + at, gatheredV + at)) {
+            if (lines.Gather(first + j, scratch.y + at, scratch.u + at, scratch.v + at)) {
                 chromaAt = at;
             } else if (chromaAt != at) {
-                std::memcpy(gatheredU + at, gatheredU + chromaAt, height);
-                std::memcpy(gatheredV + at, gatheredV + chromaAt, height);
+                std::memcpy(scratch.u + at, scratch.u + chromaAt, height);
+                std::memcpy(scratch.v + at, scratch.v + chromaAt, height);
                 chromaAt = at;
             }
         }
-        kernels.convert(gatheredY, gatheredU, gatheredV, bandPixels, columns * height);
-        kernels.transpose(bandPixels, columns, fit.fittedHeight, fitted + sideBytes + size_t{first} * 4, stride);
+        kernels.convert(scratch.y, scratch.u, scratch.v, scratch.band, columns * height);
+        kernels.transpose(scratch.band, columns, fit.fittedHeight, fitted + sideBytes + size_t{first} * 4, stride);
     }
 }
 
+}  // namespace
+
 // Only the sampled pixels are converted. Margins are written as zeros;
 // nothing else is cleared first.
-std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSource& source, uint32_t targetWidth,
-                                 uint32_t targetHeight, const DisplayShape& shape)
+std::optional<RgbaPicture> BuildThrough(const ConverterKernels& kernels, const YuvSource& source,
+                                        uint32_t targetWidth, uint32_t targetHeight, const DisplayShape& shape,
+                                        uint8_t* scratch)
 {
     if (!AcceptsConversion(source, targetWidth, targetHeight))
         return std::nullopt;
@@ -174,66 +148,12 @@ std::optional<RgbaPicture> Build(const ConverterKernels& kernels, const YuvSourc
     const size_t marginBytes = size_t{plan->fit.marginRows} * stride;
     std::memset(pixels, 0, marginBytes);
     std::memset(pixels + bytes - marginBytes, 0, marginBytes);
+    const ScratchRegions regions = scratch ? plan->scratch.RegionsIn(scratch) : plan->scratch.Regions();
     if (plan->fit.transposed)
-        FillTransposed(kernels, *plan, plan->scratch.data(), source, pixels + marginBytes, stride);
+        FillTransposed(kernels, *plan, regions, source, pixels + marginBytes, stride);
     else
-        FillRows(kernels, *plan, plan->scratch.data(), source, pixels + marginBytes, stride);
+        FillRows(kernels, *plan, regions, source, pixels + marginBytes, stride);
     return picture;
-}
-
-}  // namespace
-
-const std::vector<ConverterPath>& AllConverterPaths()
-{
-    static const std::vector<ConverterPath> paths = [] {
-        std::vector<ConverterPath> all{{"scalar", 0}};
-        for (const VectorPath& vector : VectorPaths()) {
-            std::string name = hwy::TargetName(vector.target);
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            all.push_back({name, vector.target});
-        }
-        return all;
-    }();
-    return paths;
-}
-
-std::optional<ConverterPath> ConverterPathNamed(const std::string& name)
-{
-    for (const ConverterPath& path : AllConverterPaths()) {
-        if (path.name == name)
-            return path;
-    }
-    return std::nullopt;
-}
-
-bool ConverterPathAvailable(const ConverterPath& path)
-{
-    return path.target == 0 || (hwy::SupportedTargets() & path.target) != 0;
-}
-
-ConverterPath FastestConverterPath()
-{
-    // The one Highway's dispatch took, whatever it weighed.
-    const int64_t taken = FastestKernels().target;
-    for (const ConverterPath& path : AllConverterPaths()) {
-        if (path.target == taken)
-            return path;
-    }
-    return AllConverterPaths().front();
-}
-
-std::optional<RgbaPicture> BuildFittedPictureWith(const ConverterPath& path, const YuvSource& source,
-                                                  uint32_t targetWidth, uint32_t targetHeight,
-                                                  const DisplayShape& shape)
-{
-    return Build(KernelsFor(path), source, targetWidth, targetHeight, shape);
-}
-
-void ConvertPixelsWith(const ConverterPath& path, const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba,
-                       size_t count)
-{
-    KernelsFor(path).convert(y, u, v, rgba, count);
 }
 
 YuvSource DecodedFrameSource(int width, int height, const uint8_t* const planes[], const int lineSizes[])
@@ -252,7 +172,7 @@ bool AcceptsConversion(const YuvSource& source, uint32_t targetWidth, uint32_t t
 std::optional<RgbaPicture> BuildFittedPicture(const YuvSource& source, uint32_t targetWidth, uint32_t targetHeight,
                                               const DisplayShape& shape)
 {
-    return Build(FastestKernels(), source, targetWidth, targetHeight, shape);
+    return BuildThrough(BestKernels(), source, targetWidth, targetHeight, shape);
 }
 
 }  // namespace video::convert

@@ -40,6 +40,17 @@ std::optional<RgbaPicture> BuildFittedPictureWith(const ConverterPath& path, con
                                                   uint32_t targetWidth, uint32_t targetHeight,
                                                   const DisplayShape& shape = {});
 
+// The scratch memory a conversion of these sizes and this shape works in,
+// in bytes. Throws std::bad_alloc.
+size_t ScratchBytesFor(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth, uint32_t targetHeight,
+                       const DisplayShape& shape = {});
+
+// BuildFittedPictureWith, working in the given scratch memory of
+// ScratchBytesFor's bytes instead of the converter's own.
+std::optional<RgbaPicture> BuildFittedPictureIn(uint8_t* scratch, const ConverterPath& path,
+                                                const YuvSource& source, uint32_t targetWidth,
+                                                uint32_t targetHeight, const DisplayShape& shape = {});
+
 // The path's colour loop alone: `count` RGBA pixels from y/u/v bytes.
 void ConvertPixelsWith(const ConverterPath& path, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                        uint8_t* rgba, size_t count);

@@ -6,8 +6,10 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -247,6 +249,18 @@ struct PictureCase {
     bool bottomUp;
 };
 
+// A case's sizes and shape, for failure messages and the reference's key.
+std::string CaseName(const PictureCase& c, const DisplayShape& shape = {})
+{
+    std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
+                       std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight);
+    if (shape.pixelAspectNum != 1 || shape.pixelAspectDen != 1)
+        name += ", pixels " + std::to_string(shape.pixelAspectNum) + ":" + std::to_string(shape.pixelAspectDen);
+    if (shape.quarterTurns != 0)
+        name += ", " + std::to_string(shape.quarterTurns) + " quarter turns";
+    return shape.mirrored ? name + ", mirrored" : name;
+}
+
 const PictureCase kPictureCases[] = {
     {64, 48, 64, 48, 0, false},        // same size
     {49, 49, 49, 49, 3, false},        // same size, rows and columns repeated by the rounding
@@ -282,8 +296,7 @@ TEST_P(ConverterPathTest, WholePicturesEqualTheReference)
 {
     uint32_t seed = 1;
     for (const PictureCase& c : kPictureCases) {
-        const std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " into " +
-                                 std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight);
+        const std::string name = CaseName(c);
         SCOPED_TRACE(name);
         const Frame frame = RandomFrame(c.sourceWidth, c.sourceHeight, c.padding, c.bottomUp, seed++);
         ASSERT_TRUE(AcceptsConversion(frame.source, c.targetWidth, c.targetHeight));
@@ -324,11 +337,7 @@ TEST_P(ConverterPathTest, TurnedMirroredAndStretchedPicturesEqualTheReference)
             for (uint32_t turns = 0; turns < 4; ++turns) {
                 for (const bool mirrored : {false, true}) {
                     const DisplayShape shape{num, den, turns, mirrored};
-                    const std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) +
-                                             " into " + std::to_string(c.targetWidth) + "x" +
-                                             std::to_string(c.targetHeight) + ", pixels " + std::to_string(num) +
-                                             ":" + std::to_string(den) + ", " + std::to_string(turns) +
-                                             " quarter turns" + (mirrored ? ", mirrored" : "");
+                    const std::string name = CaseName(c, shape);
                     SCOPED_TRACE(name);
                     const RgbaPicture* expected = &ReferencePicture(name + " #" + std::to_string(seed), frame.source,
                                                                     c.targetWidth, c.targetHeight, shape);
@@ -340,6 +349,44 @@ TEST_P(ConverterPathTest, TurnedMirroredAndStretchedPicturesEqualTheReference)
                 }
             }
         }
+    }
+}
+
+// Each path works in exactly the scratch memory the converter asks for, with
+// nothing spare behind it: under AddressSanitizer (the test command's
+// sanitizer pass) a store past its end stops the program. The shapes reach
+// the end of every region: lines of a single sample, as stored and turned,
+// where a gather's whole vector passes the line furthest; whole bands of a
+// turned picture, mirrored or not; and rows long enough for each path's
+// widest windows.
+TEST_P(ConverterPathTest, WorksInExactlyTheScratchItAsksFor)
+{
+    const std::pair<PictureCase, DisplayShape> cases[] = {
+        {{1, 1, 1, 1, 0, false}, {}},                          // one sample
+        {{1, 300, 1, 300, 0, false}, {}},                      // a column of single samples
+        {{1, 300, 300, 1, 0, false}, {1, 1, 1, false}},        // a row of single samples, turned
+        {{1, 300, 300, 1, 0, true}, {1, 1, 3, true}},          // the same turned the other way, mirrored
+        {{300, 128, 128, 300, 0, false}, {1, 1, 1, false}},    // whole bands, turned
+        {{300, 128, 128, 300, 3, true}, {1, 1, 3, true}},      // whole bands, turned the other way, mirrored
+        {{333, 65, 65, 333, 0, false}, {1, 1, 1, false}},      // a whole band and a column, turned
+        {{1001, 9, 1001, 9, 0, false}, {}},                    // rows over the widest windows
+        {{1001, 9, 997, 9, 0, true}, {1, 1, 0, true}},         // the same mirrored
+    };
+    uint32_t seed = 200;
+    for (const auto& [size, shape] : cases) {
+        const std::string name = CaseName(size, shape);
+        SCOPED_TRACE(name);
+        const Frame frame = RandomFrame(size.sourceWidth, size.sourceHeight, size.padding, size.bottomUp, seed++);
+        const size_t bytes =
+            ScratchBytesFor(size.sourceWidth, size.sourceHeight, size.targetWidth, size.targetHeight, shape);
+        const auto scratch = std::make_unique<uint8_t[]>(bytes);
+        const auto actual = video::convert::BuildFittedPictureIn(scratch.get(), GetParam(), frame.source,
+                                                                 size.targetWidth, size.targetHeight, shape);
+        const RgbaPicture* expected = &ReferencePicture(name + " #" + std::to_string(seed), frame.source,
+                                                        size.targetWidth, size.targetHeight, shape);
+        ASSERT_TRUE(actual.has_value());
+        ASSERT_NE(expected->pixels, nullptr);
+        ASSERT_TRUE(SamePicture(*actual, *expected)) << FirstDifference(*actual, *expected);
     }
 }
 
@@ -447,6 +494,23 @@ TEST_P(ConverterPathTest, EnlargedPixelsOfTheWorkedExamples)
                     << "row " << r << " column " << col;
             }
         }
+    }
+}
+
+// The player's path is the best one this CPU has (the list runs best first):
+// a target Highway compiled and picked but missing from the list would show
+// as the plain path. Where the run names the path this CPU must take, as
+// each emulated CPU of the cross build does, it is that one.
+TEST(ConverterPaths, PlayerTakesTheBestPathThisCpuHas)
+{
+    const std::vector<ConverterPath>& paths = AllConverterPaths();
+    const auto best = std::find_if(paths.begin() + 1, paths.end(), [](const ConverterPath& path) {
+        return video::convert::ConverterPathAvailable(path);
+    });
+    const std::string bestName = best == paths.end() ? "scalar" : best->name;
+    EXPECT_EQ(FastestConverterPath().name, bestName);
+    if (const char* expected = std::getenv("TAVRIX_FASTEST_PATH")) {
+        EXPECT_EQ(FastestConverterPath().name, expected);
     }
 }
 
