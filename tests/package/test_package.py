@@ -9,6 +9,7 @@ root, with TAVRIX_DEB naming the package and an X display (DISPLAY) with a
 24-bit screen. The bus tests start a dbus-daemon of their own.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -158,13 +159,23 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(package_files(), INSTALLED_FILES)
 
 
+def homepage_not_named():
+    """The player has no homepage of its own to name, which AppStream 1.0
+    (Debian 13) warns of: the validator's options that take that one tag as
+    information. Older validators neither warn of it nor know the tag."""
+    version = re.search(r"(\d+)\.(\d+)", run("appstreamcli", "--version").stdout)
+    if version and (int(version.group(1)), int(version.group(2))) >= (1, 0):
+        return ["--override=url-homepage-missing=info"]
+    return []
+
+
 class ValidatorTest(unittest.TestCase):
     def test_validators_find_no_fault(self):
         checks = [
             # Informational tags do not fail it; errors and warnings do.
             ("lintian", ["lintian", "--fail-on", "error,warning", deb()]),
             ("desktop-file-validate", ["desktop-file-validate", DESKTOP_ENTRY]),
-            ("appstreamcli", ["appstreamcli", "validate", "--no-net", METAINFO]),
+            ("appstreamcli", ["appstreamcli", "validate", "--no-net", *homepage_not_named(), METAINFO]),
         ]
         for name, argv in checks:
             with self.subTest(name):
