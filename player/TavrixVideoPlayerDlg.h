@@ -54,9 +54,9 @@ public:
     void DoDataExchange() override;
     void OnPaint() override;
     QIcon OnQueryDragIcon() const { return m_hIcon; }
-    // The one reporting path: the status line and the last result.
+    // The one reporting path: the status line, and the last result (below,
+    // with the record's own virtual operations).
     void SetStatus(const char16_t* text, bool result);
-    virtual bool GetLastResult();
     // The automation object attached to this window, or null. An object
     // attaches when it is made and detaches when it goes; detaching one that
     // is not the attached one changes nothing.
@@ -100,6 +100,11 @@ public:
 
     // MemoryGuard.cpp: the memory guard.
     virtual void CheckMemory();
+
+    // TavrixVideoPlayerDlg.cpp again: the last result. The record's own
+    // virtual operations keep their order across these sections, from
+    // SelectFile to this one.
+    virtual bool GetLastResult();
 
     // RenderTick.cpp: the render tick.
     void RenderFrame();
