@@ -118,12 +118,15 @@ in_namespace() {  # in_namespace ROOT STEP
   fi
   # apt inside finds the mirror by this machine's resolver.
   cp -L /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
-  # The scripts for the packages step, which comes before the sources are copied in.
-  cp -r "$here" "$dir/tmp/scripts"
+  # The scripts for the packages step, which comes before the sources are
+  # copied in, with debian/control, whose build dependencies it installs.
+  mkdir "$dir/tmp/project"
+  cp -r "$here" "$dir/tmp/project/scripts"
+  cp -r "$root/debian" "$dir/tmp/project/debian"
 
   chroot "$dir" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TAVRIX_DISPLAY="${TAVRIX_DISPLAY:-190}" \
-    /bin/bash /tmp/scripts/test-other-release.sh --inside "$step" || status=$?
+    /bin/bash /tmp/project/scripts/test-other-release.sh --inside "$step" || status=$?
 
   # Nothing started inside outlives the step: asked to end, then made to.
   if [ -n "$(others)" ]; then
@@ -254,7 +257,7 @@ case "${1:-}" in
   --namespace) in_namespace "$2" "$3" ;;
   --inside)
     case "$2" in
-      packages) inside_packages /tmp/scripts ;;
+      packages) inside_packages /tmp/project/scripts ;;
       suite) inside_suite ;;
     esac
     ;;
