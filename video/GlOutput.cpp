@@ -190,7 +190,7 @@ void GlOutput::Swap()
     // frame of the compositor's is late (over 100 ms, on a busy machine) and
     // may not hear that the view is exposed again; the pictures not swapped
     // meanwhile would never show.
-    if (m_window && (m_window->isExposed() || (m_shown && Shown())) && MakeCurrent())
+    if (m_window && (m_window->isExposed() || (m_hadExpose && Shown())) && MakeCurrent())
         m_context->swapBuffers(m_window.data());
 }
 
@@ -211,7 +211,7 @@ bool GlOutput::eventFilter(QObject* watched, QEvent* event)
     // shown once more and show it.
     // Qt's first expose of a window, exposed or not, makes it one that may swap.
     if (event->type() == QEvent::Expose && watched == m_window)
-        m_shown = true;
+        m_hadExpose = true;
     if (event->type() == QEvent::Expose && watched == m_window && m_drawn && m_window->isExposed() && MakeCurrent()) {
         ClearBackBuffer(m_colour);
         if (m_picture)

@@ -128,8 +128,8 @@ private:
     // be drawn again: the clear colour with the last blitted texture on it.
     Rgba m_colour{};
     std::shared_ptr<GlTexture> m_picture;
-    bool m_drawn = false;  // cleared at least once
-    bool m_shown = false;  // the window has had an expose event
+    bool m_drawn = false;      // cleared at least once
+    bool m_hadExpose = false;  // the window has had an expose event
     int m_liveTextures = 0;
     SwapHook m_swapHook;
 };
