@@ -36,18 +36,22 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
 set(TAVRIX_EMULATED_SLOWDOWN 16)
 
 # The CPUs the converter's tests run on, each a CTest run of its own: a name,
-# qemu's CPU model with its properties, and the path Highway's dispatch must
-# take on that CPU (the run fails otherwise). Between them every arm64
-# target of Highway is offered: NEON alone; SVE without SVE2 (512 bits);
+# qemu's CPU model with its properties, what the CPU is shown without ("-":
+# nothing; "crypto": the crypto extension, AES, PMULL, SHA1 and SHA2, taken
+# out of the kernel's hardware capabilities, as a Raspberry Pi 3 or 4 lacks
+# it), and the path the converter must take on that CPU (the run fails
+# otherwise). Between them every arm64 target of Highway is offered: NEON
+# alone, with and without the crypto extension; SVE without SVE2 (512 bits);
 # SVE2 (and SVE) at 128 bits (SVE2_128), 256 bits (SVE_256), 512 bits
 # (qemu's own length for user programs) and 2048 bits, the longest there is.
 set(TAVRIX_EMULATED_CPUS
-  cortex-a72 cortex-a72 neon
-  a64fx a64fx sve
-  max-sve128 max,sve128=on sve2_128
-  max-sve256 max,sve256=on sve_256
-  max-sve512 max sve2
-  max-sve2048 max,sve-default-vector-length=256 sve2
+  cortex-a72 cortex-a72 - neon
+  cortex-a72-no-crypto cortex-a72 crypto neon
+  a64fx a64fx - sve
+  max-sve128 max,sve128=on - sve2_128
+  max-sve256 max,sve256=on - sve_256
+  max-sve512 max - sve2
+  max-sve2048 max,sve-default-vector-length=256 - sve2
 )
 # Seconds for one CPU's run of the whole program under the emulator.
 set(TAVRIX_EMULATED_TIMEOUT 600)

@@ -1,8 +1,8 @@
 // The vector paths: the conversion's loops written once over Google Highway,
 // which compiles them once for every instruction set it targets
-// (foreach_target.h includes this file again for each) and picks the best
-// one the CPU has at run time. Each concern has a file of its own, compiled
-// per target: the colour loop (ConverterColorLoop-inl.h), the row gathers
+// (foreach_target.h includes this file again for each); the best of them
+// that the CPU runs is picked at run time. Each concern has a file of its
+// own, compiled per target: the colour loop (ConverterColorLoop-inl.h), the row gathers
 // (ConverterGather-inl.h) and the turn of a band (ConverterBands-inl.h),
 // each with the pieces that only some targets have (ConverterTargets.h says
 // which); their tables are ConverterTables.h, worked out once.
@@ -21,6 +21,7 @@
 #include "video/convert/ConverterGather-inl.h"
 #include "video/convert/ConverterKernels.h"
 #include "video/convert/ConverterTargets.h"
+#include "video/convert/CpuTargets.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace video::convert::HWY_NAMESPACE {
@@ -44,18 +45,16 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace video::convert {
 
-HWY_EXPORT(Kernels);
-
 const ConverterKernels& BestKernels()
 {
-    // The choice made from every target this CPU has. Highway 1.0.3 makes it
-    // the first time anything asks which targets the CPU has, from those it
-    // found before it read the SVE vector length (which adds SVE_256 or
-    // SVE2_128), and keeps that: had the tests or the benchmark asked first,
-    // the player's path would not be the best.
+    // The first of the vector paths, best first, that this CPU runs; the
+    // plain one where it runs none of them.
     static const ConverterKernels kernels = [] {
-        hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-        return HWY_DYNAMIC_DISPATCH(Kernels)();
+        for (const VectorPath& path : VectorPaths()) {
+            if ((TargetsThisCpuRuns() & path.target) != 0)
+                return path.kernels();
+        }
+        return ScalarKernels();
     }();
     return kernels;
 }

@@ -50,9 +50,8 @@ void TransposeBandScalar(const uint8_t* band, uint32_t columns, uint32_t height,
 ConverterKernels ScalarKernels();
 
 // The vector paths (ConverterHighway.cpp): one per instruction set Highway
-// builds them for, best first, by Highway's target bit; and the one
-// Highway's dispatch picks for this CPU (the plain one where it picks none
-// of them), chosen once.
+// builds them for, best first, by Highway's target bit; and the best one
+// this CPU runs (the plain one where it runs none of them), chosen once.
 struct VectorPath {
     int64_t target;
     ConverterKernels (*kernels)();

@@ -9,6 +9,7 @@
 
 #include "video/convert/ConverterKernels.h"
 #include "video/convert/ConverterPlan.h"
+#include "video/convert/CpuTargets.h"
 
 namespace video::convert {
 namespace {
@@ -50,12 +51,12 @@ std::optional<ConverterPath> ConverterPathNamed(const std::string& name)
 
 bool ConverterPathAvailable(const ConverterPath& path)
 {
-    return path.target == 0 || (hwy::SupportedTargets() & path.target) != 0;
+    return path.target == 0 || (TargetsThisCpuRuns() & path.target) != 0;
 }
 
 ConverterPath FastestConverterPath()
 {
-    // The one Highway's dispatch took, whatever it weighed.
+    // The one the converter took.
     const int64_t taken = BestKernels().target;
     for (const ConverterPath& path : AllConverterPaths()) {
         if (path.target == taken)

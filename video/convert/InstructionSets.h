@@ -1,6 +1,6 @@
 // The conversion paths by instruction set, for the tests and benchmarks that
 // check each path the machine offers; the player uses BuildFittedPicture,
-// which takes the one Highway picks for the CPU.
+// which takes the best one the CPU runs.
 #pragma once
 
 #include <cstddef>
