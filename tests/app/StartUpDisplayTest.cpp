@@ -92,7 +92,7 @@ TEST(DisplayCheck, HoldsItsConnectionUntilQtHasItsOwn)
     PrivateBus bus;
     ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
     QProcessEnvironment environment = bus.Environment();
-    environment.insert(QStringLiteral("DISPLAY"), proxy.Display());
+    proxy.AddTo(environment);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     // Registering needs no window, yet the program connects as for one, and

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <cstring>
 
 namespace testsupport {
@@ -87,7 +88,39 @@ X11Proxy::X11Proxy(const QString& realDisplay)
         m_display.clear();
         return;
     }
+    EnterCookie(realDisplay);
     m_thread = std::thread([this] { Serve(); });
+}
+
+// The real display's cookie, as xauth lists it from the authority file this
+// process uses, entered for the proxy's display in a file of the proxy's own.
+void X11Proxy::EnterCookie(const QString& realDisplay)
+{
+    QProcess list;
+    list.start(QStringLiteral("xauth"), {QStringLiteral("-n"), QStringLiteral("list"), realDisplay});
+    if (!list.waitForFinished() || list.exitCode() != 0)
+        return;
+    // One entry a line: "host/unix:90  MIT-MAGIC-COOKIE-1  0a1b...".
+    const QStringList entries = QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& entry : entries) {
+        const QStringList fields = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() != 3 || !m_authorityFolder.isValid())
+            continue;
+        const QString file = m_authorityFolder.filePath(QStringLiteral("Xauthority"));
+        QProcess add;
+        add.start(QStringLiteral("xauth"),
+                  {QStringLiteral("-f"), file, QStringLiteral("add"), m_display, fields[1], fields[2]});
+        if (add.waitForFinished() && add.exitCode() == 0)
+            m_authority = file;
+        return;
+    }
+}
+
+void X11Proxy::AddTo(QProcessEnvironment& environment) const
+{
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_authority.isEmpty())
+        environment.insert(QStringLiteral("XAUTHORITY"), m_authority);
 }
 
 X11Proxy::~X11Proxy()

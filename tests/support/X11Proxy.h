@@ -2,10 +2,14 @@
 // connection a program opens on it, passes the bytes through to the real
 // server, and notes when each connection opens and closes, in order. So a
 // test sees which of a program's connections to the X server overlap,
-// without timing anything.
+// without timing anything. A real server that asks for authorization (as a
+// desktop's does) gets the cookie the program finds for the proxy's display
+// in an authority file of the proxy's own.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +29,10 @@ public:
 
     // The proxy's display, as DISPLAY names it (":601").
     QString Display() const { return m_display; }
+    // Points a program at the proxy's display: DISPLAY, and XAUTHORITY
+    // where the real display has a cookie (an authority file of the
+    // proxy's own, which gives the proxy's display that cookie too).
+    void AddTo(QProcessEnvironment& environment) const;
     // What happened so far: "open 1", "open 2", "close 1", ... (connections
     // counted from 1 in the order they came).
     std::vector<std::string> Events() const;
@@ -33,8 +41,11 @@ private:
     struct Link;
     void Serve();
     void Note(std::string event);
+    void EnterCookie(const QString& realDisplay);
 
     QString m_display;
+    QTemporaryDir m_authorityFolder;
+    QString m_authority;
     std::string m_socketPath;
     std::string m_serverPath;
     int m_listener = -1;
