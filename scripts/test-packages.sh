@@ -54,7 +54,8 @@ if [ -n "$native_deb" ]; then
     as_root=()
   elif command -v sudo >/dev/null 2>&1; then
     echo "The package checks install the package system-wide: running them with sudo." >&2
-    as_root=(sudo env "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "HOME=$HOME")
+    as_root=(sudo env "PATH=$PATH" "DISPLAY=$DISPLAY" ${XAUTHORITY:+"XAUTHORITY=$XAUTHORITY"}
+             "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "HOME=$HOME")
   else
     as_root=(none)
     echo "Skipped the package checks: they install the package system-wide, which needs root or sudo." >&2

@@ -232,7 +232,8 @@ TEST_F(RenderTickTest, UndrawableFramesPresentTheClearColourAndLeaveTheirReport)
 // Frames smaller than the view in either direction are enlarged to fill it
 // along the limiting axis, with black margins on the other: the spare
 // length, truncated, then halved. The margins are worked out by hand for the
-// view's 700 x 488 pixels (400 x 300 dialog units of Debian's default font).
+// view's 700 x 488 pixels (400 x 300 dialog units of DejaVu Sans, the test
+// session's font).
 TEST_F(RenderTickTest, SmallerFramesAreEnlargedIntoTheView)
 {
     struct Case {
