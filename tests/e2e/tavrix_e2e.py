@@ -427,14 +427,24 @@ class Compositor:
     display: its output is a WIDTH x HEIGHT window in the screen's top-left
     corner (no window manager moves it), with a seat that X input drives,
     and its socket is one of its own in XDG_RUNTIME_DIR. A subclass names
-    the program and how it is started."""
+    the program and how it is started. The output holds the dialog moved
+    and grown as the frame's scenario does, whatever font the dialog is laid
+    out in (Noto Sans makes it taller than DejaVu Sans); the screen has room
+    beside it to park the pointer outside it."""
 
-    WIDTH, HEIGHT = 1100, 800
+    WIDTH, HEIGHT = 1200, 960
+    PARKING = 40  # the screen's room right of and below the output
     program = None
 
     def __init__(self):
         if not shutil.which(self.program):
             raise AssertionError(f"{self.program} is not installed (scripts/packages.sh --tests installs it)")
+        screen = xdisplay.Display()
+        size = (screen.screen().width_in_pixels, screen.screen().height_in_pixels)
+        screen.close()
+        if size[0] < self.WIDTH + self.PARKING or size[1] < self.HEIGHT + self.PARKING:
+            raise AssertionError(f"the X screen ({size[0]}x{size[1]}) has no room for a {self.WIDTH}x{self.HEIGHT} "
+                                 f"output and the pointer beside it (scripts/session.sh makes one of 1280x1024)")
         runtime = env_path("XDG_RUNTIME_DIR")
         self.socket = f"wayland-tavrix-{self.program}-{os.getpid()}"
         self.log = tempfile.NamedTemporaryFile(prefix=f"tavrix-{self.program}-", suffix=".log", delete=False)
@@ -459,7 +469,7 @@ class Compositor:
         in it. The pointer comes from outside the output: a compositor
         started under a resting pointer saw none enter and would take a
         click for one at its own last place (weston's, its panel's corner)."""
-        xdotool("mousemove", "--sync", self.WIDTH + 20, self.HEIGHT + 20)
+        xdotool("mousemove", "--sync", self.WIDTH + self.PARKING // 2, self.HEIGHT + self.PARKING // 2)
         xdotool("mousemove", "--sync", self.WIDTH - 2, self.HEIGHT - 2)
 
     def output(self):

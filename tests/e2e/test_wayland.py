@@ -276,6 +276,8 @@ class WaylandScenarios:
 
         # Resized by its bottom-right corner as an X window manager's frame
         # resizes a window: the controls keep their places and sizes.
+        self.assertTrue(inside((wx, wy, ww + 60, wh + 40), (0, 0, e2e.Compositor.WIDTH, e2e.Compositor.HEIGHT)),
+                        f"the compositor's output has no room to grow the {ww}x{wh} window at {wx},{wy} by 60x40")
         before = {name: e2e.extents(accessible) for name, accessible in controls.items()}
         corner = (wx + ww - 2, wy + wh - 2)
         e2e.drag(*corner, corner[0] + 60, corner[1] + 40)
