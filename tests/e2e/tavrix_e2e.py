@@ -19,6 +19,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -399,6 +400,66 @@ class BusClient:
 
     def close(self):
         self.bus.close_sync(None)
+
+
+def process_gone(pid):
+    """True once the process has ended (or is only left for its parent to reap)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            text = stat.read()
+    except FileNotFoundError:
+        return True
+    return text[text.rindex(")") + 2] in "ZX"
+
+
+class SessionBus:
+    """A fresh session bus (dbus-daemon --session, the system's own session
+    configuration) with the run's DISPLAY and a temporary folder of its own
+    for XDG_DATA_HOME (empty at first), XDG_RUNTIME_DIR and HOME. Its data
+    folders are /usr/share alone, so the bus finds the installed activation
+    file and whatever a test registers for the user. The daemon leads a
+    process group, which the programs it starts stay in; close() ends the
+    group."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="tavrix-bus-")
+        self.data_home = os.path.join(self.root, "data")
+        self.home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(os.path.join(self.data_home, "dbus-1", "services"))
+        os.mkdir(self.home)
+        os.mkdir(runtime, 0o700)
+        socket = os.path.join(self.root, "bus")
+        self.address = f"unix:path={socket}"
+        env = {name: value for name, value in os.environ.items() if not name.startswith("DBUS_")}
+        env.update(XDG_DATA_HOME=self.data_home, XDG_DATA_DIRS="/usr/share", XDG_RUNTIME_DIR=runtime,
+                   HOME=self.home, QT_QPA_PLATFORM="xcb")
+        # Appended to by every program, whoever reads it meanwhile.
+        self.log = open(os.path.join(self.root, "bus.log"), "a+")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + self.address],
+                                       env=env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=self.log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        if not wait_until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, PROMPT) \
+                or self.daemon.poll() is not None:
+            self.close()
+            raise AssertionError("dbus-daemon --session did not start")
+
+    def output(self):
+        """What the daemon and the programs it started printed."""
+        self.log.seek(0)
+        return self.log.read()[-3000:]
+
+    def close(self):
+        # The group's id is the daemon's pid, which no other process can take
+        # while the daemon is not reaped or any member of its group is left.
+        try:
+            os.killpg(self.daemon.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.daemon.wait()
+        self.log.close()
+        shutil.rmtree(self.root)
 
 
 # ---------------------------------------------------------------- the player
