@@ -72,4 +72,6 @@ bool AfxOleRegisterTypeLib() { return automation::WriteInterfaceFile(); }
 
 bool AfxOleUnregisterTypeLib() { return automation::RemoveInterfaceFile(); }
 
+void automation::PersonUsedTheWindow() { Lifetime().PersonUsedWindow(); }
+
 const automation::ServerLifetime& automation::TheLifetime() { return Lifetime(); }

@@ -45,6 +45,8 @@ bool AfxOleUnregisterTypeLib();
 
 namespace platform::automation {
 
+// A person ran one of the window's commands.
+void PersonUsedTheWindow();
 // The program's lifetime, as the names above have told it.
 const ServerLifetime& TheLifetime();
 

@@ -41,6 +41,14 @@ void ServerLifetime::ObjectFreed()
     End();
 }
 
+void ServerLifetime::PersonUsedWindow()
+{
+    if (m_stage != Stage::AwaitingCaller && m_stage != Stage::Unwanted)
+        return;
+    StopWatching();
+    m_stage = Stage::PersonsWindow;
+}
+
 void ServerLifetime::Called(const std::string& caller)
 {
     if (m_stage != Stage::AwaitingCaller || caller.empty() || !m_callers.insert(caller).second)

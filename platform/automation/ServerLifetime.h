@@ -25,7 +25,10 @@
 //     that reaches the bus from then on starts another instance, while one
 //     that came before is still served; when the calls that came before have
 //     been handled and none made an object, the program ends as in 1.
-//  3. A program whose server has been withdrawn is ending: nothing more is
+//  3. A window a person uses is theirs. Once a person has used the window of
+//     a program the bus started (any of its six commands) before an object
+//     was made, rule 2 no longer applies to it. Rule 1 still does.
+//  4. A program whose server has been withdrawn is ending: nothing more is
 //     decided, and the object freed on the way out ends nothing.
 #pragma once
 
@@ -47,7 +50,7 @@ public:
         AwaitingCaller,      // started by the bus for a client: rule 2 watches
         Unwanted,            // nobody wants it: the name is given up, the calls before it are handled
         Serving,             // an object lives
-        PersonsWindow,       // the window is the person's: only they end it
+        PersonsWindow,       // the window is the person's: rule 2 no longer applies
         Ending,              // the program ends, or its server has been withdrawn
     };
 
@@ -80,13 +83,15 @@ public:
 
     // The class object holds the well-known name on bus.
     void Offered(Bus& bus, bool startedByTheBus);
-    // The class object has gone, and the program is ending (rule 3).
+    // The class object has gone, and the program is ending (rule 4).
     void Withdrawn();
 
     void SetUserInControl(bool inControl);
     // One more, or one fewer, live object (rule 1).
     void ObjectMade();
     void ObjectFreed();
+    // A person ran one of the window's commands (rule 3).
+    void PersonUsedWindow();
 
     // What the bus tells (rule 2).
     void Called(const std::string& caller);

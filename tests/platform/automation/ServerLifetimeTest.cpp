@@ -34,6 +34,7 @@ struct Event {
         Pass,             // time passes
         Make,             // an object is made
         Free,             // an object is freed
+        Use,              // a person runs one of the window's commands
         CallsHandled,     // the calls that came before the name was given up are handled
         DisableWindow,    // a dialog of the person's opens over the window
         Withdraw,         // the class object is withdrawn: the program is ending
@@ -48,6 +49,7 @@ Event Pass(milliseconds time) { return {Event::Pass, {}, time}; }
 const Event kQueue{Event::QueueHandedOver, {}, {}};
 const Event kMake{Event::Make, {}, {}};
 const Event kFree{Event::Free, {}, {}};
+const Event kUse{Event::Use, {}, {}};
 const Event kHandled{Event::CallsHandled, {}, {}};
 const Event kDisable{Event::DisableWindow, {}, {}};
 const Event kWithdraw{Event::Withdraw, {}, {}};
@@ -88,6 +90,7 @@ public:
             break;
         case Event::Make: lifetime.ObjectMade(); break;
         case Event::Free: lifetime.ObjectFreed(); break;
+        case Event::Use: lifetime.PersonUsedWindow(); break;
         case Event::CallsHandled:
             if (m_nameGoing) {
                 m_nameGoing = false;
@@ -217,6 +220,7 @@ TEST_P(ServerLifetimeTest, EventsComeToTheirOutcome)
 // The outcomes, each as the lifetime leaves the program.
 const Expected kAwaiting{Outcome::Runs, Stage::AwaitingCaller, false, false};
 const Expected kEndsUnwanted{Outcome::Ends, Stage::Ending, true, true};
+const Expected kPersonsWindow{Outcome::Runs, Stage::PersonsWindow, false, false};
 
 INSTANTIATE_TEST_SUITE_P(
     ByTheBus, ServerLifetimeTest,
@@ -278,7 +282,26 @@ INSTANTIATE_TEST_SUITE_P(
                  Start::ByTheBus,
                  {Call("a"), kQueue, kMake, kDisable, kFree},
                  {Outcome::LeftToThePerson, Stage::PersonsWindow, false, true}},
-        // A program withdrawn decides nothing (rule 3).
+        // A window a person uses is theirs (rule 3).
+        Sequence{
+            "a person used it: the grace period passes", Start::ByTheBus, {kQueue, kUse, Pass(60s)}, kPersonsWindow},
+        Sequence{"a person used it: the caller left",
+                 Start::ByTheBus,
+                 {Call("a"), kQueue, kUse, Leave("a")},
+                 kPersonsWindow},
+        Sequence{"a person used it once the name had gone",
+                 Start::ByTheBus,
+                 {Call("a"), kQueue, Leave("a"), kUse, kHandled},
+                 {Outcome::Runs, Stage::PersonsWindow, true, false}},
+        Sequence{"a person used it, then a client freed its object",
+                 Start::ByTheBus,
+                 {kQueue, kUse, Call("a"), kMake, kFree},
+                 {Outcome::Ends, Stage::Ending, false, true}},
+        Sequence{"a person used it while it served",
+                 Start::ByTheBus,
+                 {Call("a"), kQueue, kMake, kUse, kFree},
+                 {Outcome::Ends, Stage::Ending, false, true}},
+        // A program withdrawn decides nothing (rule 4).
         Sequence{"withdrawn while it waits",
                  Start::ByTheBus,
                  {kWithdraw, kQueue, Pass(25s), kHandled},
