@@ -81,7 +81,7 @@ public:
 
     explicit ServerLifetime(EndProgram endProgram);
 
-    // The class object holds the well-known name on bus.
+    // The class object, offered on bus, holds the well-known name.
     void Offered(Bus& bus, bool startedByTheBus);
     // The class object has gone, and the program is ending (rule 4).
     void Withdrawn();
