@@ -32,6 +32,7 @@ void CTavrixVideoPlayerDlg::RunCommand(void (CTavrixVideoPlayerDlg::*command)(),
     (this->*command)();  // a virtual call, like the command's own button
     if (GetLastResult())
         SetButtons(row);
+    KeepAwakeWhilePictureMoves();
 }
 
 void CTavrixVideoPlayerDlg::OnBnClickedOpen() { RunCommand(&CTavrixVideoPlayerDlg::SelectFile, ButtonRow::SelectFile); }

@@ -4,10 +4,14 @@
 
 #include "player/IconPlacement.h"
 #include "player/TimerIds.h"
+#include "res/AppId.h"
 #include "res/PlayerDialogTemplate.h"
 #include "res/Resource.h"
+#include "res/Strings.h"
 
-CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg() : platform::Dialog(res::PlayerDialogTemplate())
+CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg()
+    : platform::Dialog(res::PlayerDialogTemplate()),
+      m_idleInhibitor(this, QString::fromUtf16(res::kAppId), QString::fromUtf16(res::kIdleInhibitReason))
 {
     m_hIcon = QIcon(QStringLiteral(":/res/tavrix-video-player.png"));
 }

@@ -10,6 +10,7 @@ void CTavrixVideoPlayerDlg::ReleasePlayback()
     ReleaseVideoOutput();
     ClearFrameQueue();
     CloseMedia();
+    KeepAwakeWhilePictureMoves();
 }
 
 bool CTavrixVideoPlayerDlg::HideWhileAttached()

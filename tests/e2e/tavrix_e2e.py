@@ -32,6 +32,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import Xlib.error  # noqa: E402
 from Xlib import X, Xatom, display as xdisplay, protocol  # noqa: E402
+from Xlib.ext import screensaver  # noqa: E402
 
 TITLE = "Tavrix Video Player"
 BUTTONS = ("Open", "Play", "Pause", "Resume", "Stop", "Exit")
@@ -257,6 +258,27 @@ class Screen:
         screen = self.display.screen()
         return self.root.create_window(x, y, width, height, 0, screen.root_depth, X.InputOutput,
                                        X.CopyFromParent, background_pixel=0x00FF00, override_redirect=True)
+
+    def saver(self):
+        """(whether the X screen saver is on, milliseconds since the last input)."""
+        info = self.root.screensaver_query_info()
+        return info.state == screensaver.StateOn, info.idle
+
+    def saver_after(self, test, seconds):
+        """Has the screen saver come on after seconds without input, from now
+        on to the end of test, whose cleanup puts back what was set and
+        wakes the screen."""
+        before = self.display.get_screen_saver()
+        test.addCleanup(self.wake_saver)
+        test.addCleanup(self.display.set_screen_saver, before.timeout, before.interval, before.prefer_blanking,
+                        before.allow_exposures)
+        self.display.set_screen_saver(seconds, 0, X.DefaultBlanking, X.DefaultExposures)
+        self.wake_saver()
+
+    def wake_saver(self):
+        """Turns the saver off and counts the time without input afresh, as input does."""
+        self.display.force_screen_saver(X.ScreenSaverReset)
+        self.display.sync()
 
     def request_close(self, window):
         """What a window manager sends when the user closes a window."""

@@ -38,7 +38,8 @@ public:
           m_btnPause(record.m_btnPause),
           m_btnResume(record.m_btnResume),
           m_btnStop(record.m_btnStop),
-          m_btnExit(record.m_btnExit)
+          m_btnExit(record.m_btnExit),
+          m_idleInhibitor(record.m_idleInhibitor)
     {
     }
     PlayerProbe(const PlayerProbe&) = delete;
@@ -74,6 +75,7 @@ public:
     platform::Button& m_btnResume;
     platform::Button& m_btnStop;
     platform::Button& m_btnExit;
+    platform::IdleInhibitor& m_idleInhibitor;
 };
 
 }  // namespace testsupport
