@@ -1,5 +1,6 @@
 // The six button handlers: run the command, and only when it succeeded set
 // the six buttons to that command's row of the button table.
+#include "player/DesktopMediaControls.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Resource.h"
 
@@ -33,6 +34,8 @@ void CTavrixVideoPlayerDlg::RunCommand(void (CTavrixVideoPlayerDlg::*command)(),
     if (GetLastResult())
         SetButtons(row);
     KeepAwakeWhilePictureMoves();
+    if (m_pMediaControls)
+        m_pMediaControls->Changed();
 }
 
 void CTavrixVideoPlayerDlg::OnBnClickedOpen() { RunCommand(&CTavrixVideoPlayerDlg::SelectFile, ButtonRow::SelectFile); }

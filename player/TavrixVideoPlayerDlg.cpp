@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "player/DesktopMediaControls.h"
 #include "player/IconPlacement.h"
 #include "player/TimerIds.h"
 #include "res/AppId.h"
@@ -74,6 +75,7 @@ bool CTavrixVideoPlayerDlg::OnInitDialog()
         SetTimer(TIMER_RECEIVE_FRAME, player::kReceiveFramePeriodMs);
         SetTimer(TIMER_MEMORY_CHECK, player::kMemoryCheckPeriodMs);
     }
+    m_pMediaControls = std::make_unique<player::DesktopMediaControls>(*this);
     return true;
 }
 

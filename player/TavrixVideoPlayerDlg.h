@@ -40,6 +40,10 @@ struct AVFrame;
 
 class CTavrixVideoPlayerDlgAutoProxy;
 
+namespace player {
+class DesktopMediaControls;
+}
+
 namespace testsupport {
 class PlayerProbe;
 }
@@ -138,7 +142,8 @@ public:
 private:
     // Releases audio device, video surface, queued frames and media, under
     // the frame lock; every step leaves its fields null, so it may repeat.
-    // Gives back what kept the desktop awake.
+    // Gives back what kept the desktop awake, and leaves the desktop's media
+    // controls.
     void ReleasePlayback();
     // The teardown's last step: true when the window was only hidden.
     bool HideWhileAttached();
@@ -154,6 +159,8 @@ private:
 
     // Tests read and set the record through one probe.
     friend class testsupport::PlayerProbe;
+    // The desktop's media controls read the record and click its buttons.
+    friend class player::DesktopMediaControls;
 
     // The record, in declaration order.
     CTavrixVideoPlayerDlgAutoProxy* m_pAutoProxy = nullptr;
@@ -187,4 +194,6 @@ private:
     platform::Button m_btnStop;
     platform::Button m_btnExit;
     platform::IdleInhibitor m_idleInhibitor;  // held while a picture moves
+    // The player in the desktop's media controls, from OnInitDialog on.
+    std::unique_ptr<player::DesktopMediaControls> m_pMediaControls;
 };

@@ -802,6 +802,18 @@ class Player:
     def request_close(self):
         self.screen.request_close(self.x_window())
 
+    # -- the desktop's media controls
+
+    def mpris_name(self):
+        """The player's MPRIS name (its bus name without org.mpris.MediaPlayer2.)."""
+        return f"TavrixVideoPlayer.instance{self.pid}"
+
+    def playerctl(self, *args):
+        """playerctl's output for this player, as the desktop's media controls drive it."""
+        result = subprocess.run(["playerctl", "--player", self.mpris_name(), *args], stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=30)
+        return result.stdout.strip()
+
     def wait_chooser(self):
         chooser = wait_until(self.chooser, PROMPT)
         if not chooser:

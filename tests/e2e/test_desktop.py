@@ -7,17 +7,63 @@ SAVER_SECONDS without input, and read through MIT-SCREEN-SAVER), and the
 desktop's services on the session bus (stand-ins for the portal and for
 org.freedesktop.ScreenSaver, desktop_services.py) hold one inhibition of the
 player's; Pause, Stop, the end of the input and the teardown give both back.
-Its window names its desktop entry in WM_CLASS.
+Its window names its desktop entry in WM_CLASS. The desktop's media controls
+(MPRIS, driven by playerctl as GNOME's and KDE's controls and media keys
+drive it) work the player as its buttons do, and only while they are offered.
 """
+import os
+import time
 import unittest
 
 import tavrix_e2e as e2e
 from desktop_services import LATE_SECONDS, PORTAL, SCREENSAVER, DesktopServices
+from tavrix_e2e import Gio, GLib
 
 APP_ID = "io.github.tavrix.VideoPlayer"
 SAVER_SECONDS = 1
 # Input-free time after which the saver must be on unless something holds it off.
 IDLE_MS = 2500 * SAVER_SECONDS
+
+
+MPRIS_PATH = "/org/mpris/MediaPlayer2"
+MPRIS_ROOT = "org.mpris.MediaPlayer2"
+MPRIS_PLAYER = "org.mpris.MediaPlayer2.Player"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+# How long a request the player ignores is given to show that it did nothing.
+SETTLE = 0.3
+
+
+class HeardProperties:
+    """The player's MPRIS properties as a client knows them: read once, and
+    from then on kept up by PropertiesChanged alone."""
+
+    def __init__(self, test, client, name):
+        self.client = client
+        self.name = f"org.mpris.MediaPlayer2.{name}"
+        subscription = client.bus.signal_subscribe(self.name, PROPERTIES, "PropertiesChanged", MPRIS_PATH, None,
+                                                   Gio.DBusSignalFlags.NONE, self._changed)
+        test.addCleanup(client.bus.signal_unsubscribe, subscription)
+        self.heard = {interface: self.read(interface) for interface in (MPRIS_ROOT, MPRIS_PLAYER)}
+
+    def read(self, interface):
+        return self.client.call(self.name, MPRIS_PATH, PROPERTIES, "GetAll", GLib.Variant("(s)", (interface,)),
+                                reply="(a{sv})").unpack()[0]
+
+    def _changed(self, _bus, _sender, _path, _interface, _signal, parameters):
+        interface, changed, _invalidated = parameters.unpack()
+        self.heard[interface].update(changed)
+
+    def stale(self):
+        """The properties whose value the client has not heard of: {name: (heard, true value)}."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        wrong = {}
+        for interface, heard in self.heard.items():
+            for key, value in self.read(interface).items():
+                if heard.get(key) != value:
+                    wrong[key] = (heard.get(key), value)
+        return wrong
 
 
 class DesktopTest(unittest.TestCase):
@@ -123,6 +169,88 @@ class DesktopTest(unittest.TestCase):
                          [(PORTAL, "Inhibit"), (SCREENSAVER, "Inhibit"), (SCREENSAVER, "UnInhibit")])
         client.release(server, path)
         self.assertEqual(player.wait_exit(), 0)
+
+    def test_media_controls_work_the_buttons_and_only_those_offered(self):
+        player = self.start()
+        self.assertIn(player.mpris_name(), e2e.wait_until(lambda: self.playerctl_list(), e2e.PROMPT))
+        client = e2e.BusClient()
+        self.addCleanup(client.close)
+        heard = HeardProperties(self, client, player.mpris_name())
+        self.assertEqual({key: heard.heard[MPRIS_ROOT][key] for key in ("Identity", "DesktopEntry", "CanRaise")},
+                         {"Identity": "Tavrix Video Player", "DesktopEntry": APP_ID, "CanRaise": True})
+        self.assertEqual({key: heard.heard[MPRIS_PLAYER][key] for key in
+                          ("CanControl", "CanSeek", "CanGoNext", "CanGoPrevious", "Metadata")},
+                         {"CanControl": True, "CanSeek": False, "CanGoNext": False, "CanGoPrevious": False,
+                          "Metadata": {}})
+        clip = e2e.clip("clock_960x540.mkv")
+
+        def quit_():
+            client.call(f"org.mpris.MediaPlayer2.{player.mpris_name()}", MPRIS_PATH, MPRIS_ROOT, "Quit")
+
+        # What is done; then the buttons offered, the status line (None: either
+        # of Resume's texts), PlaybackStatus, CanPlay, CanPause and CanQuit.
+        # A request whose buttons are not offered changes nothing.
+        steps = [
+            ("play with no file", "play", e2e.ROW_START, "", "Stopped", False, False, True),
+            ("a file chosen", lambda: player.select(clip),
+             e2e.ROW_SELECTED, "Selected.\n", "Stopped", True, False, True),
+            ("pause before Play", "pause", e2e.ROW_SELECTED, "Selected.\n", "Stopped", True, False, True),
+            ("play", "play", e2e.ROW_PLAYING, "Playing.\n", "Playing", True, True, False),
+            ("quit while playing", quit_, e2e.ROW_PLAYING, "Playing.\n", "Playing", True, True, False),
+            ("play-pause while playing", "play-pause", e2e.ROW_PAUSED, "Paused.\n", "Paused", True, True, False),
+            ("play while paused", "play", e2e.ROW_PLAYING, None, "Playing", True, True, False),
+            ("play-pause while playing again", "play-pause", e2e.ROW_PAUSED, "Paused.\n", "Paused", True, True,
+             False),
+            ("play-pause while paused", "play-pause", e2e.ROW_PLAYING, None, "Playing", True, True, False),
+            ("stop", "stop", e2e.ROW_STOPPED, "Stoped.\n", "Stopped", False, False, True),
+            ("play-pause after Stop", "play-pause", e2e.ROW_STOPPED, "Stoped.\n", "Stopped", False, False, True),
+        ]
+        for what, action, row, text, status, can_play, can_pause, can_quit in steps:
+            with self.subTest(what):
+                before = (player.enabled_buttons(), player.status())
+                if callable(action):
+                    action()
+                else:
+                    player.playerctl(action)
+                if (row, text) == before:
+                    time.sleep(SETTLE)
+                self.assertEqual(player.wait_buttons(row), row)
+                if text is not None:
+                    self.assertEqual(player.wait_status(text), text)
+                e2e.wait_until(lambda: player.playerctl("status") == status, e2e.PROMPT)
+                self.assertEqual(player.playerctl("status"), status)
+                e2e.wait_until(lambda: not heard.stale(), e2e.PROMPT)
+                self.assertEqual(heard.stale(), {}, "properties changed without PropertiesChanged")
+                self.assertEqual((heard.heard[MPRIS_PLAYER]["CanPlay"], heard.heard[MPRIS_PLAYER]["CanPause"],
+                                  heard.heard[MPRIS_ROOT]["CanQuit"]), (can_play, can_pause, can_quit),
+                                 "CanPlay, CanPause, CanQuit")
+                self.assertTrue(player.running())
+
+        # While the file chooser is open on the window, nothing is offered.
+        e2e.press(player.button("Open"))
+        chooser = player.wait_chooser()
+        offered = ((MPRIS_PLAYER, "CanPlay"), (MPRIS_PLAYER, "CanPause"), (MPRIS_ROOT, "CanQuit"))
+        e2e.wait_until(lambda: not heard.stale() and not any(heard.heard[i][p] for i, p in offered), e2e.PROMPT)
+        self.assertEqual([heard.heard[i][p] for i, p in offered], [False] * 3, "offered with the chooser open")
+        quit_()
+        time.sleep(SETTLE)
+        self.assertTrue(player.running() and player.chooser(), "Quit while the chooser was open")
+        e2e.press(player.chooser_button(chooser, "Cancel"))
+        e2e.wait_until(lambda: not heard.stale() and heard.heard[MPRIS_ROOT]["CanQuit"], e2e.PROMPT)
+        self.assertTrue(heard.heard[MPRIS_ROOT]["CanQuit"], "Quit not offered once the chooser closed")
+
+        # The chosen file, as the client heard of it (playerctl shows no
+        # metadata of a stopped player).
+        metadata = heard.heard[MPRIS_PLAYER]["Metadata"]
+        track = metadata.pop("mpris:trackid", "")
+        self.assertEqual(metadata, {"xesam:title": os.path.basename(clip), "xesam:url": "file://" + clip})
+        self.assertTrue(track.startswith("/") and not track.startswith("/org/mpris/"), track)
+
+        quit_()
+        self.assertEqual(player.wait_exit(), 0, "Quit while Exit is offered did not end the program")
+
+    def playerctl_list(self):
+        return e2e.subprocess.run(["playerctl", "--list-all"], capture_output=True, text=True).stdout.split()
 
 
 if __name__ == "__main__":
