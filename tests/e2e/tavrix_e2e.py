@@ -448,8 +448,9 @@ class Compositor:
     """A Wayland compositor of the scenario's own, nested in the run's X
     display: its output is a WIDTH x HEIGHT window in the screen's top-left
     corner (no window manager moves it), with a seat that X input drives,
-    and its socket is one of its own in XDG_RUNTIME_DIR. A subclass names
-    the program and how it is started."""
+    and its socket is one of its own in XDG_RUNTIME_DIR. Its log has every
+    request its clients make (libwayland's WAYLAND_DEBUG=server). A subclass
+    names the program and how it is started."""
 
     WIDTH, HEIGHT = 1100, 800
     program = None
@@ -460,8 +461,8 @@ class Compositor:
         runtime = env_path("XDG_RUNTIME_DIR")
         self.socket = f"wayland-tavrix-{self.program}-{os.getpid()}"
         self.log = tempfile.NamedTemporaryFile(prefix=f"tavrix-{self.program}-", suffix=".log", delete=False)
-        self.process = subprocess.Popen(self.command(), env=self.environment(), stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(self.command(), env=dict(self.environment(), WAYLAND_DEBUG="server"),
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         path = os.path.join(runtime, self.socket)
         if not wait_until(lambda: os.path.exists(path) or self.process.poll() is not None, 20) or \
                 self.process.poll() is not None:
@@ -472,7 +473,17 @@ class Compositor:
         raise NotImplementedError
 
     def environment(self):
-        return None  # the run's own
+        return os.environ  # the run's own
+
+    def log_size(self):
+        return os.path.getsize(self.log.name)
+
+    def app_ids(self, since):
+        """The app_ids that clients gave their windows (xdg_toplevel.set_app_id),
+        in the log from the offset since on."""
+        with open(self.log.name, "rb") as log:
+            log.seek(since)
+            return [name.decode() for name in re.findall(rb'set_app_id\("([^"]*)"\)', log.read())]
 
     def park_pointer(self):
         """Moves the pointer into the bottom-right corner of the output, away
