@@ -20,6 +20,7 @@ from desktop_services import LATE_SECONDS, PORTAL, SCREENSAVER, DesktopServices
 from tavrix_e2e import Gio, GLib
 
 APP_ID = "io.github.tavrix.VideoPlayer"
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res")
 SAVER_SECONDS = 1
 # Input-free time after which the saver must be on unless something holds it off.
 IDLE_MS = 2500 * SAVER_SECONDS
@@ -112,6 +113,12 @@ class DesktopTest(unittest.TestCase):
         player = self.start()
         window = player.x_window()
         self.assertEqual(window.get_wm_class(), ("tavrix-video-player", APP_ID), "WM_CLASS (instance, class)")
+        # The entry a desktop finds for that class, by its file name and its
+        # StartupWMClass, and the icon it names.
+        entry = GLib.KeyFile()
+        entry.load_from_file(os.path.join(RESOURCES, f"{APP_ID}.desktop"), GLib.KeyFileFlags.NONE)
+        self.assertEqual((entry.get_string("Desktop Entry", "StartupWMClass"),
+                          entry.get_string("Desktop Entry", "Icon")), (APP_ID, APP_ID))
 
         self.play(player, "clock_960x540.mkv")
         # The portal's idle flag (8), for the player's window.

@@ -39,7 +39,8 @@ public:
           m_btnResume(record.m_btnResume),
           m_btnStop(record.m_btnStop),
           m_btnExit(record.m_btnExit),
-          m_idleInhibitor(record.m_idleInhibitor)
+          m_idleInhibitor(record.m_idleInhibitor),
+          m_pMediaControls(record.m_pMediaControls)
     {
     }
     PlayerProbe(const PlayerProbe&) = delete;
@@ -76,6 +77,7 @@ public:
     platform::Button& m_btnStop;
     platform::Button& m_btnExit;
     platform::IdleInhibitor& m_idleInhibitor;
+    std::unique_ptr<player::DesktopMediaControls>& m_pMediaControls;
 };
 
 }  // namespace testsupport
