@@ -1,5 +1,7 @@
 // The six button handlers: run the command, and only when it succeeded set
-// the six buttons to that command's row of the button table.
+// the six buttons to that command's row of the button table. Each is a
+// person's use of the window, which a program the bus started is told of.
+#include "platform/automation/AutomationServer.h"
 #include "player/DesktopMediaControls.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Resource.h"
@@ -30,6 +32,7 @@ void CTavrixVideoPlayerDlg::OnButtonClicked(int id)
 
 void CTavrixVideoPlayerDlg::RunCommand(void (CTavrixVideoPlayerDlg::*command)(), ButtonRow row)
 {
+    platform::automation::PersonUsedTheWindow();
     (this->*command)();  // a virtual call, like the command's own button
     if (GetLastResult())
         SetButtons(row);

@@ -6,7 +6,6 @@
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/automation/ClassObject.h"
-#include "platform/automation/LiveObjects.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/SessionBus.h"
 
@@ -14,45 +13,52 @@ namespace automation = platform::automation;
 
 namespace {
 
-// No client holds an object any more, or none came for one: the program
-// ends unless the user is in control.
-void NoObjectHeld()
+// The end as the framework makes it: the main window is destroyed, which
+// ends its modal run and so the program, unless a dialog of the person's
+// disables it; without a main window the application quits.
+bool EndProgram()
 {
-    if (automation::UserInControl())
-        return;
-    automation::SetUserInControl(true);  // runs once
     const CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd) {
-        if (app->m_pMainWnd->IsWindowEnabled())
-            app->m_pMainWnd->DestroyWindow();  // ends the modal run, and so the program
-    } else {
+    if (!app || !app->m_pMainWnd) {
         QCoreApplication::quit();
+        return true;
     }
+    if (!app->m_pMainWnd->IsWindowEnabled())
+        return false;
+    app->m_pMainWnd->DestroyWindow();
+    return true;
+}
+
+automation::ServerLifetime& Lifetime()
+{
+    static automation::ServerLifetime lifetime(&EndProgram);
+    return lifetime;
 }
 
 }  // namespace
 
-bool AfxOleInit() { return automation::ConnectToSessionBus(); }
+bool AfxOleInit()
+{
+    Lifetime() = automation::ServerLifetime(&EndProgram);
+    return automation::ConnectToSessionBus();
+}
 
 void AfxOleTerm()
 {
+    Lifetime().Withdrawn();
     automation::ClassObject::Withdraw();
     automation::DisconnectFromSessionBus();
 }
 
-void AfxOleLockApp() { automation::AddLiveObject(); }
+void AfxOleLockApp() { Lifetime().ObjectMade(); }
 
-void AfxOleUnlockApp()
-{
-    if (automation::RemoveLiveObject() == 0)
-        NoObjectHeld();
-}
+void AfxOleUnlockApp() { Lifetime().ObjectFreed(); }
 
-void AfxOleSetUserCtrl(bool userCtrl) { automation::SetUserInControl(userCtrl); }
+void AfxOleSetUserCtrl(bool userCtrl) { Lifetime().SetUserInControl(userCtrl); }
 
 bool COleObjectFactory::RegisterAll(platform::automation::ObjectCreator create)
 {
-    return automation::ClassObject::Offer(std::move(create), &NoObjectHeld);
+    return automation::ClassObject::Offer(std::move(create), Lifetime());
 }
 
 bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
@@ -65,3 +71,7 @@ bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
 bool AfxOleRegisterTypeLib() { return automation::WriteInterfaceFile(); }
 
 bool AfxOleUnregisterTypeLib() { return automation::RemoveInterfaceFile(); }
+
+void automation::PersonUsedTheWindow() { Lifetime().PersonUsedWindow(); }
+
+const automation::ServerLifetime& automation::TheLifetime() { return Lifetime(); }

@@ -1,8 +1,10 @@
 // The automation server's operations as the start-up and the automation
-// object call them, over the D-Bus server below.
+// object call them, over the D-Bus server below. The live objects and the
+// user control are the program's lifetime's (ServerLifetime.h, where the
+// rule on when the program ends is told).
 //
 //   name here                            what it is
-//   AfxOleInit                           a connection of the server's own to the session bus
+//   AfxOleInit                           a connection of the server's own to the session bus, and a new lifetime
 //   AfxOleTerm                           the class object withdrawn, its object freed, the connection closed
 //   AfxOleLockApp, AfxOleUnlockApp       one more, one fewer live automation object
 //   AfxOleSetUserCtrl                    whether the user (not a client) is in control of the program
@@ -12,16 +14,15 @@
 #pragma once
 
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/ServerLifetime.h"
 
 // Connects to the session bus. False when no bus can be reached.
 bool AfxOleInit();
 // Withdraws the class object, frees the object still held and disconnects.
 void AfxOleTerm();
 
-// One more, or one fewer, live automation object. When the count drops to
-// zero with the user not in control, the user takes control and the main
-// window is destroyed if it is enabled (which ends the program) or left
-// alone if not; without a main window the application quits.
+// One more, or one fewer, live automation object; the last one's going may
+// end the program.
 void AfxOleLockApp();
 void AfxOleUnlockApp();
 
@@ -30,10 +31,8 @@ void AfxOleUnlockApp();
 void AfxOleSetUserCtrl(bool userCtrl);
 
 struct COleObjectFactory {
-    // Offers the class object; its one object comes from create. A program
-    // the bus started ends as when the last object goes once nobody wants
-    // it (ClassObject.h). False when the object could not be exported or the
-    // name not taken.
+    // Offers the class object; its one object comes from create. False when
+    // the object could not be exported or the name not taken.
     static bool RegisterAll(platform::automation::ObjectCreator create);
     // Writes (true) or removes (false) the activation file of the well-known name.
     static bool UpdateRegistryAll(bool bRegister);
@@ -43,3 +42,12 @@ struct COleObjectFactory {
 // declares the interface) to the interfaces directory, or removes it there.
 bool AfxOleRegisterTypeLib();
 bool AfxOleUnregisterTypeLib();
+
+namespace platform::automation {
+
+// A person ran one of the window's commands.
+void PersonUsedTheWindow();
+// The program's lifetime, as the names above have told it.
+const ServerLifetime& TheLifetime();
+
+}  // namespace platform::automation

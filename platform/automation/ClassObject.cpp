@@ -3,7 +3,6 @@
 #include <QDBusObjectPath>
 
 #include "platform/automation/AutomationNames.h"
-#include "platform/automation/LiveObjects.h"
 #include "platform/automation/PeerCalls.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/SessionBus.h"
@@ -55,13 +54,13 @@ void ReplyUnknownMethod(const QDBusMessage& message, const QDBusConnection& conn
 
 }  // namespace
 
-bool ClassObject::Offer(ObjectCreator create, std::function<void()> unwanted)
+bool ClassObject::Offer(ObjectCreator create, ServerLifetime& lifetime)
 {
     QDBusConnection connection = Connection();
     if (!connection.isConnected())
         return false;
     if (!g_classObject)
-        g_classObject = new ClassObject(connection, std::move(create), std::move(unwanted));
+        g_classObject = new ClassObject(connection, std::move(create), lifetime);
     // The whole tree, from its root: every call on the connection, whatever
     // its path, passes here first, so that every caller is seen.
     if (!connection.registerVirtualObject(QStringLiteral("/"), g_classObject, QDBusConnection::SubPath))
@@ -71,8 +70,8 @@ bool ClassObject::Offer(ObjectCreator create, std::function<void()> unwanted)
     // started this program once the name is taken.
     const bool startedByTheBus = StartedByTheBus(connection);
     g_classObject->m_bNameHeld = connection.registerService(QLatin1String(kProgId));
-    if (g_classObject->m_bNameHeld && startedByTheBus)
-        g_classObject->m_startWatch.Begin();
+    if (g_classObject->m_bNameHeld)
+        lifetime.Offered(*g_classObject, startedByTheBus);
     return g_classObject->m_bNameHeld;
 }
 
@@ -82,25 +81,26 @@ void ClassObject::Withdraw()
     g_classObject = nullptr;
 }
 
-ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted)
-    : m_create(std::move(create)), m_unwanted(std::move(unwanted)), m_startWatch(connection, [this] { NobodyWants(); })
+ClassObject::ClassObject(const QDBusConnection& connection, ObjectCreator create, ServerLifetime& lifetime)
+    : m_create(std::move(create)), m_lifetime(lifetime)
 {
     m_clients.setConnection(connection);
     m_clients.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &ClassObject::ReleaseObjectOf);
+    m_callers.setConnection(connection);
+    m_callers.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&m_callers, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString& caller) { m_lifetime.CallerGone(caller.toStdString()); });
+    m_grace.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, [this] { m_lifetime.GracePeriodOver(); });
 }
 
 ClassObject::~ClassObject()
 {
     QDBusConnection connection = m_clients.connection();
     connection.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
-    if (m_bNameHeld)
-        connection.unregisterService(QLatin1String(kProgId));
-    // The program is ending: the object goes without ending it once more.
-    const bool userInControl = UserInControl();
-    SetUserInControl(true);
+    DropName();
     FreeObject();
-    SetUserInControl(userInControl);
 }
 
 QString ClassObject::introspect(const QString& path) const
@@ -125,7 +125,7 @@ QString ClassObject::introspect(const QString& path) const
 
 bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    m_startWatch.Called(message.service());
+    m_lifetime.Called(message.service().toStdString());
     if (AnswerPeerCall(message, connection))
         return true;
     // Introspection and properties are Qt's to answer.
@@ -155,28 +155,41 @@ bool ClassObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
     return true;
 }
 
-void ClassObject::NobodyWants()
+void ClassObject::WatchCaller(const std::string& caller)
 {
-    if (m_bUsed)
-        return;
-    // The name goes first: a request that reaches the bus from now on starts
-    // another instance, and one that came here before is queued ahead of the
-    // last look.
-    GiveUpName(m_clients.connection());
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_bUsed && m_unwanted)
-                m_unwanted();
-        },
-        Qt::QueuedConnection);
+    const QString name = QString::fromStdString(caller);
+    m_callers.addWatchedService(name);
+    // A caller that left before the watch stood would be waited for in
+    // vain: ask once, now that it stands.
+    IfGoneFromTheBus(m_callers.connection(), name, this, [this, caller] { m_lifetime.CallerGone(caller); });
 }
 
-void ClassObject::GiveUpName(const QDBusConnection& connection)
+void ClassObject::AskBehindTheQueue()
+{
+    AfterTheQueue(m_clients.connection(), this, [this] { m_lifetime.QueueHandedOver(); });
+}
+
+void ClassObject::StartGracePeriod(std::chrono::milliseconds period) { m_grace.start(period); }
+
+void ClassObject::StopWatching()
+{
+    m_grace.stop();
+    m_callers.setWatchedServices({});
+}
+
+void ClassObject::GiveUpName()
+{
+    DropName();
+    // A call that came before is queued ahead of this.
+    QMetaObject::invokeMethod(
+        this, [this] { m_lifetime.NameGivenUp(); }, Qt::QueuedConnection);
+}
+
+void ClassObject::DropName()
 {
     if (!m_bNameHeld)
         return;
-    QDBusConnection(connection).unregisterService(QLatin1String(kProgId));
+    m_clients.connection().unregisterService(QLatin1String(kProgId));
     m_bNameHeld = false;
 }
 
@@ -191,14 +204,13 @@ void ClassObject::CreateObject(const QDBusMessage& message, const QDBusConnectio
         return;
     }
     m_bUsed = true;
-    m_startWatch.End();
     const QString creator = message.service();
     m_object = Binding{m_create(), creator};
     m_clients.addWatchedService(creator);
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPath))));
 
     // Single use: the next request for the name starts another instance.
-    GiveUpName(connection);
+    DropName();
     // A client that left before the watch was in place would hold its
     // object for ever: ask once, now that the watch stands.
     IfGoneFromTheBus(connection, creator, this, [this, creator] { ReleaseObjectOf(creator); });

@@ -6,32 +6,30 @@
 // it refuses every further CreateObject(), which can still reach it through
 // the program's unique name. The object lives until the client that created
 // it calls Release() on it or leaves the bus; a Release() from anyone else is
-// refused. In a program the bus started, the class object watches who calls
-// until its object is made (StartWatch); when nobody wants the program any
-// more, it gives the name up and says that nobody wants an object.
+// refused. It tells the program's lifetime of every caller and carries out
+// on the bus what the lifetime asks; when the program ends is decided there
+// (ServerLifetime.h).
 #pragma once
 
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
-#include <functional>
+#include <QTimer>
 #include <optional>
 
 #include "platform/automation/AutomationObject.h"
-#include "platform/automation/StartWatch.h"
+#include "platform/automation/ServerLifetime.h"
 
 namespace platform::automation {
 
-class ClassObject : public QDBusVirtualObject {
+class ClassObject : public QDBusVirtualObject, private ServerLifetime::Bus {
     Q_OBJECT
 
 public:
     // Offers the class object on the server's connection: exports it, then
-    // takes the well-known name. The one object comes from create. In a
-    // program the bus started, unwanted is called once it is clear that no
-    // client wants an object. False when the export or the name failed.
-    static bool Offer(ObjectCreator create, std::function<void()> unwanted);
-    // Withdraws the class object and frees its object if still held, without
-    // ending the program once more (it is ending).
+    // takes the well-known name, and tells lifetime so. The one object comes
+    // from create. False when the export or the name failed.
+    static bool Offer(ObjectCreator create, ServerLifetime& lifetime);
+    // Withdraws the class object and frees its object if still held.
     static void Withdraw();
 
     QString introspect(const QString& path) const override;
@@ -43,24 +41,30 @@ private:
         QString creator;  // the unique bus name of the client that made it
     };
 
-    ClassObject(const QDBusConnection& connection, ObjectCreator create, std::function<void()> unwanted);
+    ClassObject(const QDBusConnection& connection, ObjectCreator create, ServerLifetime& lifetime);
     ~ClassObject() override;
 
-    // In a program the bus started, before its object is made: nobody wants it.
-    void NobodyWants();
-    void GiveUpName(const QDBusConnection& connection);
+    // What the lifetime asks of the bus.
+    void WatchCaller(const std::string& caller) override;
+    void AskBehindTheQueue() override;
+    void StartGracePeriod(std::chrono::milliseconds period) override;
+    void StopWatching() override;
+    void GiveUpName() override;
+
+    void DropName();
     void CreateObject(const QDBusMessage& message, const QDBusConnection& connection);
     void Release(const QDBusMessage& message, const QDBusConnection& connection);
     void ReleaseObjectOf(const QString& client);
     void FreeObject();
 
     ObjectCreator m_create;
-    std::function<void()> m_unwanted;
-    QDBusServiceWatcher m_clients;
+    ServerLifetime& m_lifetime;
+    QDBusServiceWatcher m_clients;  // the creator of the object
+    QDBusServiceWatcher m_callers;  // the callers the lifetime watches
+    QTimer m_grace;
     std::optional<Binding> m_object;  // until released
     bool m_bUsed = false;             // its one object has been made
     bool m_bNameHeld = false;
-    StartWatch m_startWatch;
 };
 
 }  // namespace platform::automation

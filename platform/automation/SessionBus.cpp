@@ -44,4 +44,17 @@ void IfGoneFromTheBus(const QDBusConnection& connection, const QString& name, QO
                      });
 }
 
+void AfterTheQueue(const QDBusConnection& connection, QObject* context, std::function<void()> then)
+{
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    auto* answer = new QDBusPendingCallWatcher(connection.asyncCall(ask), context);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, context,
+                     [then = std::move(then)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         then();
+                     });
+}
+
 }  // namespace platform::automation

@@ -21,4 +21,10 @@ QDBusConnection Connection();
 void IfGoneFromTheBus(const QDBusConnection& connection, const QString& name, QObject* context,
                       std::function<void()> gone);
 
+// Asks the bus for an answer and calls then (while context lives). The bus
+// hands a program every call it queued for it before it answers anything the
+// program asks afterwards, and Qt delivers them in that order: by then, every
+// call queued before the question has been seen.
+void AfterTheQueue(const QDBusConnection& connection, QObject* context, std::function<void()> then);
+
 }  // namespace platform::automation

@@ -17,7 +17,7 @@
 
 #include "app/TavrixVideoPlayer.h"
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
-#include "platform/automation/LiveObjects.h"
+#include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
@@ -140,7 +140,7 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
     QDBusConnection client = m_bus.Connect();
 
     const bool result = InitInstanceRunning(m_app, [&](CTavrixVideoPlayerDlg& dialog) {
-        EXPECT_FALSE(platform::automation::UserInControl());
+        EXPECT_FALSE(platform::automation::TheLifetime().UserInControl());
         testsupport::NameTaker taker(client, testsupport::kProgId);
         const QDBusMessage first = CallAndPump(client, testsupport::kProgId, testsupport::kFactoryPath,
                                                testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
@@ -150,7 +150,7 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
         CTavrixVideoPlayerDlgAutoProxy* firstObject = dialog.AutoProxy();
         ASSERT_NE(firstObject, nullptr);
         EXPECT_EQ(firstObject->m_pDialog, &dialog);
-        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
+        EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 1);
 
         // Single use: no second object, not even for the same client asking
         // at the program's unique name; the first stays attached.
@@ -159,7 +159,7 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
         EXPECT_EQ(second.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(second.errorName().toStdString(), "Tavrix_Video_Player.Error.SingleUse");
         EXPECT_EQ(dialog.AutoProxy(), firstObject);
-        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
+        EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 1);
 
         // A close request while attached only hides the window.
         dialog.close();
@@ -177,8 +177,8 @@ TEST_F(ApplicationOnBusTest, EmbeddedStartAttachesItsObjectAndEndsOnlyAsTheRules
                 CallAndPump(client, server, firstPath, testsupport::kObjectInterface, QStringLiteral("Release")).type(),
                 QDBusMessage::ReplyMessage);
             EXPECT_EQ(dialog.AutoProxy(), nullptr);
-            EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
-            EXPECT_TRUE(platform::automation::UserInControl());
+            EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 0);
+            EXPECT_TRUE(platform::automation::TheLifetime().UserInControl());
             releasedWhileChoosing = true;
             testsupport::AnswerNextFileChooser(chosen);
         });
@@ -209,9 +209,9 @@ TEST_F(ApplicationOnBusTest, ReleasingLastObjectDestroysEnabledWindow)
                                                  testsupport::kFactoryInterface, QStringLiteral("CreateObject"));
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
         const QString path = qvariant_cast<QDBusObjectPath>(created.arguments().value(0)).path();
-        EXPECT_EQ(CallAndPump(client, taker.Wait(), path, testsupport::kObjectInterface, QStringLiteral("Release"))
-                      .type(),
-                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(
+            CallAndPump(client, taker.Wait(), path, testsupport::kObjectInterface, QStringLiteral("Release")).type(),
+            QDBusMessage::ReplyMessage);
         EXPECT_TRUE(dialog.IsWindowDestroyed()) << "the window outlived the last object";
     });
 
@@ -231,7 +231,7 @@ TEST(AutoProxyTest, DialogDestroyedFirstLeavesEveryObjectDetached)
     CTavrixVideoPlayerDlgAutoProxy* second = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
     EXPECT_EQ(dialog->AutoProxy(), second);
     EXPECT_EQ(first->m_pDialog, dialog);
-    EXPECT_EQ(platform::automation::LiveObjectCount(), 2);
+    EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 2);
 
     delete dialog;
     app.m_pMainWnd = nullptr;
@@ -241,7 +241,7 @@ TEST(AutoProxyTest, DialogDestroyedFirstLeavesEveryObjectDetached)
     // Their later release touches no dialog (the sanitizers watch this).
     second->OnFinalRelease();
     first->OnFinalRelease();
-    EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
+    EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 0);
 }
 
 TEST(AutoProxyTest, ObjectWithoutPlayerWindowStaysUnattachedButCounts)
@@ -249,9 +249,9 @@ TEST(AutoProxyTest, ObjectWithoutPlayerWindowStaysUnattachedButCounts)
     CTavrixVideoPlayerApp app;
     CTavrixVideoPlayerDlgAutoProxy* object = CTavrixVideoPlayerDlgAutoProxy::CreateObject();
     EXPECT_EQ(object->m_pDialog, nullptr);
-    EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
+    EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 1);
     object->OnFinalRelease();
-    EXPECT_EQ(platform::automation::LiveObjectCount(), 0);
+    EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "app/TavrixVideoPlayerDlgAutoProxy.h"
-#include "platform/automation/LiveObjects.h"
+#include "platform/automation/AutomationServer.h"
 #include "tests/support/AlsaEnvironment.h"
 #include "tests/support/ApplicationRun.h"
 #include "tests/support/BusNames.h"
@@ -126,7 +126,7 @@ TEST_P(TeardownWhileHeldTest, ReleasesEverythingThenOnlyHidesTheWindow)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.IsEnded()) << "the dialog ended while a client holds it";
         EXPECT_FALSE(dialog.IsWindowDestroyed());
-        EXPECT_EQ(platform::automation::LiveObjectCount(), 1);
+        EXPECT_EQ(platform::automation::TheLifetime().LiveObjects(), 1);
         if (ending.isExit) {
             EXPECT_EQ(record.m_staticStatus.GetWindowText(), QStringLiteral("Stoped.\n"));
             EXPECT_TRUE(dialog.GetLastResult());

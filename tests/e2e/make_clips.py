@@ -11,6 +11,9 @@ Every picture is written out as raw planar YUV 4:2:0 and encoded losslessly
                      the rest luma 100 (U = V = 128).
   colour_960x540.mkv 10 frames of one flat colour, Y = 100, U = 178, V = 98,
                      which the player turns into R, G, B = 58, 106, 150.
+  long_160x90.mkv    800 frames, 40 s at the player's 20 a second; frame i
+                     is a flat grey of luma 16 + i // 4, so the grey on
+                     screen changes five times a second while it plays.
 
 And pictures meant to be seen otherwise than stored, in lossless H.264 (a
 display matrix in the MP4 track header) or FFV1 (pixels that are not square):
@@ -118,6 +121,7 @@ def main():
     encode(os.path.join(out, "small_320x240.mkv"), 320, 240, (picture for _ in range(10)))
     colour = flat_colour(960, 540, 100, 178, 98)
     encode(os.path.join(out, "colour_960x540.mkv"), 960, 540, (colour for _ in range(10)))
+    encode(os.path.join(out, "long_160x90.mkv"), 160, 90, (flat_grey(160, 90, 16 + i // 4) for i in range(800)))
     one = 1 << 16
     quadrants = portrait_quadrants()
     encode(os.path.join(out, "portrait_quadrants.mp4"), 320, 180, (quadrants for _ in range(10)), LOSSLESS_H264,

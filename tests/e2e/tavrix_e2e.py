@@ -19,6 +19,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -420,7 +421,94 @@ class BusClient:
         self.call(server, path, OBJECT_INTERFACE, "Release")
 
     def close(self):
-        self.bus.close_sync(None)
+        """Leaves the bus; once is enough."""
+        if not self.bus.is_closed():
+            self.bus.close_sync(None)
+
+
+def process_gone(pid):
+    """True once the process has ended (or is only left for its parent to reap)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            text = stat.read()
+    except FileNotFoundError:
+        return True
+    return text[text.rindex(")") + 2] in "ZX"
+
+
+class SessionBus:
+    """A fresh session bus (dbus-daemon --session, the system's own session
+    configuration) with the run's DISPLAY and a temporary folder of its own
+    for XDG_DATA_HOME (empty at first), XDG_RUNTIME_DIR and HOME. Its data
+    folders are /usr/share alone, so the bus finds the installed activation
+    file and whatever a test registers for the user. environment adds to the
+    daemon's, which every program it starts inherits. The daemon leads a
+    process group, which the programs it starts stay in; close() ends the
+    group."""
+
+    def __init__(self, environment=None):
+        self.root = tempfile.mkdtemp(prefix="tavrix-bus-")
+        self.data_home = os.path.join(self.root, "data")
+        self.home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(os.path.join(self.data_home, "dbus-1", "services"))
+        os.mkdir(self.home)
+        os.mkdir(runtime, 0o700)
+        socket = os.path.join(self.root, "bus")
+        self.address = f"unix:path={socket}"
+        env = {name: value for name, value in os.environ.items() if not name.startswith("DBUS_")}
+        env.update(XDG_DATA_HOME=self.data_home, XDG_DATA_DIRS="/usr/share", XDG_RUNTIME_DIR=runtime,
+                   HOME=self.home, QT_QPA_PLATFORM="xcb")
+        env.update(environment or {})
+        self.helpers = []  # processes of the scenario's own that serve on the bus
+        # Appended to by every program, whoever reads it meanwhile.
+        self.log = open(os.path.join(self.root, "bus.log"), "a+")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + self.address],
+                                       env=env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=self.log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        if not wait_until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, PROMPT) \
+                or self.daemon.poll() is not None:
+            self.close()
+            raise AssertionError("dbus-daemon --session did not start")
+
+    def name_accessibility_bus(self):
+        """Names the run's accessibility bus on this bus (org.a11y.Bus), as a
+        desktop session's bus names its own, so that a program this bus
+        starts shows in the run's accessibility tree; Qt's bridge is then
+        on where QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set."""
+        run_bus = BusClient()
+        try:
+            address = run_bus.call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                   reply="(s)").unpack()[0]
+        finally:
+            run_bus.close()
+        helper = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "accessibility_bus_name.py"),
+                                   self.address, address], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=self.log, text=True)
+        self.helpers.append(helper)
+        if helper.stdout.readline().strip() != "named":
+            raise AssertionError(f"the accessibility bus could not be named on the bus: {self.output()}")
+
+    def output(self):
+        """What the daemon and the programs it started printed."""
+        self.log.seek(0)
+        return self.log.read()[-3000:]
+
+    def close(self):
+        # The group's id is the daemon's pid, which no other process can take
+        # while the daemon is not reaped or any member of its group is left.
+        try:
+            os.killpg(self.daemon.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        for helper in self.helpers:
+            helper.kill()
+            helper.wait()
+            helper.stdout.close()
+        self.daemon.wait()
+        self.log.close()
+        shutil.rmtree(self.root)
 
 
 # ---------------------------------------------------------------- the player
@@ -646,6 +734,9 @@ class Player:
         self.process = subprocess.Popen([*wrapper, *program_command(), *args], env=env, cwd=self.folder.name,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
+        self._find_window()
+
+    def _find_window(self):
         self.app = wait_until(self._find_application, START)
         if not self.app:
             self.close()
@@ -872,6 +963,36 @@ class Player:
         status = self.wait_status("Selected.\n")
         if status != "Selected.\n":
             raise AssertionError(f"choosing {path} left the status at {status!r}")
+
+
+class BusStartedPlayer(Player):
+    """The program as a SessionBus started it for a client: found by its pid,
+    with what it prints in the bus's log. It is the bus's child, not the
+    scenario's: its exit status is the bus's to know, and the bus's group
+    ends it if it is still running when the bus closes."""
+
+    def __init__(self, screen, bus, pid):
+        self.screen = screen
+        self.wayland = False
+        self.bus = bus
+        self.pid = pid
+        self._find_window()
+
+    def _exit_note(self):
+        return "" if self.running() else f" (it has ended: {self.output()})"
+
+    def output(self):
+        return self.bus.output()
+
+    def running(self):
+        return not process_gone(self.pid)
+
+    def wait_exit(self, timeout=PROMPT):
+        """True once the program has ended, or None while it still runs after timeout."""
+        return wait_until(lambda: not self.running(), timeout) or None
+
+    def close(self):
+        pass
 
 
 # ----------------------------------------------------- files of its own

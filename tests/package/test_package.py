@@ -11,9 +11,7 @@ root, with TAVRIX_DEB naming the package and an X display (DISPLAY) with a
 import os
 import re
 import shutil
-import signal
 import subprocess
-import tempfile
 import unittest
 
 import tavrix_e2e as e2e
@@ -61,16 +59,6 @@ def package_files():
     return {path for path in listing.stdout.splitlines() if os.path.isfile(path)}
 
 
-def process_gone(pid):
-    """True once the process has ended (or is only left for its parent to reap)."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            text = stat.read()
-    except FileNotFoundError:
-        return True
-    return text[text.rindex(")") + 2] in "ZX"
-
-
 def command_line(pid):
     with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
         return [argument.decode() for argument in cmdline.read().rstrip(b"\0").split(b"\0")]
@@ -82,61 +70,11 @@ def end(process):
         process.wait()
 
 
-class SessionBus:
-    """A fresh session bus (dbus-daemon --session, the system's own session
-    configuration) with the run's DISPLAY and a temporary folder of its own
-    for XDG_DATA_HOME (empty at first), XDG_RUNTIME_DIR and HOME. Its data
-    folders are /usr/share alone, so the bus finds the installed activation
-    file and whatever a test registers for the user. The daemon leads a
-    process group, which the programs it starts stay in; close() ends the
-    group."""
-
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="tavrix-package-")
-        self.data_home = os.path.join(self.root, "data")
-        self.home = os.path.join(self.root, "home")
-        runtime = os.path.join(self.root, "runtime")
-        os.makedirs(os.path.join(self.data_home, "dbus-1", "services"))
-        os.mkdir(self.home)
-        os.mkdir(runtime, 0o700)
-        socket = os.path.join(self.root, "bus")
-        self.address = f"unix:path={socket}"
-        env = {name: value for name, value in os.environ.items() if not name.startswith("DBUS_")}
-        env.update(XDG_DATA_HOME=self.data_home, XDG_DATA_DIRS="/usr/share", XDG_RUNTIME_DIR=runtime,
-                   HOME=self.home, QT_QPA_PLATFORM="xcb")
-        # Appended to by every program, whoever reads it meanwhile.
-        self.log = open(os.path.join(self.root, "bus.log"), "a+")
-        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + self.address],
-                                       env=env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=self.log,
-                                       stderr=subprocess.STDOUT, start_new_session=True)
-        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
-        if not e2e.wait_until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, e2e.PROMPT) \
-                or self.daemon.poll() is not None:
-            self.close()
-            raise AssertionError("dbus-daemon --session did not start")
-
-    def output(self):
-        """What the daemon and the programs it started printed."""
-        self.log.seek(0)
-        return self.log.read()[-3000:]
-
-    def close(self):
-        # The group's id is the daemon's pid, which no other process can take
-        # while the daemon is not reaped or any member of its group is left.
-        try:
-            os.killpg(self.daemon.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.daemon.wait()
-        self.log.close()
-        shutil.rmtree(self.root)
-
-
 class InstalledTestCase(unittest.TestCase):
     """A test of the installed program on a session bus and a screen of its own."""
 
     def setUp(self):
-        self.bus = SessionBus()
+        self.bus = e2e.SessionBus()
         self.addCleanup(self.bus.close)
         self.screen = e2e.Screen()
         self.addCleanup(self.screen.close)
@@ -226,7 +164,7 @@ class ActivationTest(InstalledTestCase):
         self.assert_window_comes_up(pid)
 
         client.release(server, path)
-        self.assertTrue(e2e.wait_until(lambda: process_gone(pid), START),
+        self.assertTrue(e2e.wait_until(lambda: e2e.process_gone(pid), START),
                         f"the program (pid {pid}) still runs after its last object was released")
 
 
