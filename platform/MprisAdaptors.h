@@ -81,7 +81,11 @@ public slots:
     void Previous() {}
     // The arguments keep their names for the introspection data.
     void Seek(qlonglong Offset) { Q_UNUSED(Offset) }
-    void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) { Q_UNUSED(TrackId) Q_UNUSED(Position) }
+    void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position)
+    {
+        Q_UNUSED(TrackId)
+        Q_UNUSED(Position)
+    }
     void OpenUri(const QString& Uri) { Q_UNUSED(Uri) }
 
 signals:

@@ -40,9 +40,8 @@ MprisService::MprisService(MprisPlayer& player, const QString& name, QString ide
         return;
     }
     // The object is there before clients can see the name.
-    const QString busName = QStringLiteral("org.mpris.MediaPlayer2.%1.instance%2")
-                                .arg(name)
-                                .arg(QCoreApplication::applicationPid());
+    const QString busName =
+        QStringLiteral("org.mpris.MediaPlayer2.%1.instance%2").arg(name).arg(QCoreApplication::applicationPid());
     connection.interface()->asyncCall(QStringLiteral("RequestName"), busName, kDoNotQueue);
     m_published = true;
     m_sent = m_player.State();

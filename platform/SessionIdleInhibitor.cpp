@@ -105,7 +105,8 @@ void SessionIdleInhibitor::Release()
     if (held.service == Service::Portal) {
         call = QDBusMessage::createMethodCall(kPortal, held.request, kPortalRequest, QStringLiteral("Close"));
     } else {
-        call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("UnInhibit"));
+        call =
+            QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("UnInhibit"));
         call << held.cookie;
     }
     QDBusConnection(m_connectionName).send(call);
