@@ -25,7 +25,6 @@ SAVER_SECONDS = 1
 # Input-free time after which the saver must be on unless something holds it off.
 IDLE_MS = 2500 * SAVER_SECONDS
 
-
 MPRIS_PATH = "/org/mpris/MediaPlayer2"
 MPRIS_ROOT = "org.mpris.MediaPlayer2"
 MPRIS_PLAYER = "org.mpris.MediaPlayer2.Player"
