@@ -4,7 +4,10 @@
 #include "platform/CommandLineInfo.h"
 #include "platform/automation/AutomationServer.h"
 #include "player/TavrixVideoPlayerDlg.h"
+#include "res/AppId.h"
 #include "res/Strings.h"
+
+CTavrixVideoPlayerApp::CTavrixVideoPlayerApp() { SetAppID(QString::fromUtf16(res::kAppId)); }
 
 bool CTavrixVideoPlayerApp::InitInstance()
 {

@@ -7,7 +7,8 @@
 
 class CTavrixVideoPlayerApp : public CWinApp {
 public:
-    CTavrixVideoPlayerApp() = default;
+    // Names the desktop entry the player's windows belong to.
+    CTavrixVideoPlayerApp();
 
     // Always false: the modal run of the dialog is the program's only loop.
     bool InitInstance() override;

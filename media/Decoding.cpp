@@ -39,8 +39,9 @@ Report SendNextPacket(AVFormatContext* format, AVCodecContext* decoder, int vide
     return report;
 }
 
-Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame)
+Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame, bool& drained)
 {
+    drained = false;
     frame = av_frame_alloc();
     if (!frame)
         return u"Failed to allocate frame.\n";
@@ -48,6 +49,7 @@ Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame)
     const int result = avcodec_receive_frame(decoder, frame);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
         // Nothing ready yet, or the decoder is drained after the end of input.
+        drained = result == AVERROR_EOF;
         av_frame_free(&frame);
         return kNoReport;
     }

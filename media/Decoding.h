@@ -18,7 +18,14 @@ Report SendNextPacket(AVFormatContext* format, AVCodecContext* decoder, int vide
 
 // Takes one decoded frame out of the decoder into frame (owned by the caller
 // then). frame stays null, without a report, while the decoder has nothing
-// ready or is drained.
-Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame);
+// ready or is drained; drained tells the two apart: true once the decoder
+// has handed out every frame after the end of the input.
+Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame, bool& drained);
+
+inline Report ReceiveNextFrame(AVCodecContext* decoder, AVFrame*& frame)
+{
+    bool drained = false;
+    return ReceiveNextFrame(decoder, frame, drained);
+}
 
 }  // namespace media

@@ -25,7 +25,11 @@ CWinApp::~CWinApp()
 bool CWinApp::InitInstance()
 {
     m_name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QCoreApplication::setApplicationName(m_name);
+    // Wayland's app_id is the desktop file's name; Qt's X11 windows take the
+    // application's name as the class of their WM_CLASS (the instance stays
+    // the executable's name). Captions use m_name.
+    QGuiApplication::setDesktopFileName(m_appId);
+    QCoreApplication::setApplicationName(m_appId.isEmpty() ? m_name : m_appId);
     return true;
 }
 

@@ -7,6 +7,8 @@
 //   AfxGetApp          the one application object
 //   AfxMessageBox      a modal warning box with an OK button (QMessageBox)
 //   SetRegistryKey     the organisation Qt keeps settings under (the player keeps none)
+//   SetAppID           the id the desktop knows the program's windows by (Wayland's app_id, the
+//                      class of X11's WM_CLASS): the name of its desktop entry
 //   ParseCommandLine   the start-up switches (CommandLineInfo.h)
 #pragma once
 
@@ -28,7 +30,7 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     // Names the application after its executable (file name without its
-    // extension). Returns true.
+    // extension), and gives its windows the id SetAppID set. Returns true.
     virtual bool InitInstance();
     // The program's exit status: 0, the start-up sets none of its own.
     virtual int ExitInstance();
@@ -38,6 +40,10 @@ public:
     // The organisation the application's settings would be kept under. The
     // program keeps none.
     void SetRegistryKey(const QString& key);
+    // The desktop entry's id (its file name without ".desktop"), for the
+    // windows that InitInstance and later make. Captions keep the
+    // application's name.
+    void SetAppID(const QString& appId) { m_appId = appId; }
     void ParseCommandLine(CCommandLineInfo& commandLineInfo) const;
 
     // The name InitInstance gave the application.
@@ -54,6 +60,7 @@ public:
 
 private:
     QString m_name;
+    QString m_appId;
     std::vector<std::string> m_arguments;
 };
 

@@ -212,6 +212,15 @@ void Dialog::DestroyWindow()
 
 void Dialog::ShowWindow(bool show) { setVisible(show); }
 
+void Dialog::SetForegroundWindow()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 bool Dialog::IsIconic() const { return isMinimized(); }
 
 void Dialog::SetWindowText(const QString& text) { setWindowTitle(text); }

@@ -46,6 +46,9 @@ public:
     bool IsWindowDestroyed() const { return m_destroyed; }
 
     void ShowWindow(bool show);
+    // Brings the window to the user: restored if minimised, shown, raised and
+    // activated (as far as the window system lets a program do so).
+    void SetForegroundWindow();
     bool IsIconic() const;
     // The window's own enabled state: false while a modal chooser it owns is open.
     bool IsWindowEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }

@@ -2,6 +2,7 @@
 // the six buttons to that command's row of the button table. Each is a
 // person's use of the window, which a program the bus started is told of.
 #include "platform/automation/AutomationServer.h"
+#include "player/DesktopMediaControls.h"
 #include "player/TavrixVideoPlayerDlg.h"
 #include "res/Resource.h"
 
@@ -35,6 +36,9 @@ void CTavrixVideoPlayerDlg::RunCommand(void (CTavrixVideoPlayerDlg::*command)(),
     (this->*command)();  // a virtual call, like the command's own button
     if (GetLastResult())
         SetButtons(row);
+    KeepAwakeWhilePictureMoves();
+    if (m_pMediaControls)
+        m_pMediaControls->Changed();
 }
 
 void CTavrixVideoPlayerDlg::OnBnClickedOpen() { RunCommand(&CTavrixVideoPlayerDlg::SelectFile, ButtonRow::SelectFile); }

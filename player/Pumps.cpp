@@ -20,12 +20,17 @@ void CTavrixVideoPlayerDlg::ReceiveFrame()
     if (m_bStopped || m_bLowMemory || !m_pCodecContext)
         return;
     AVFrame* frame = nullptr;
-    if (const media::Report failure = media::ReceiveNextFrame(m_pCodecContext, frame)) {
+    bool drained = false;
+    if (const media::Report failure = media::ReceiveNextFrame(m_pCodecContext, frame, drained)) {
         SetStatus(failure, false);
         return;
     }
-    if (!frame)
-        return;
-    platform::SingleLock frameLock(m_frameLock);
-    m_frameQueue.PushBack(frame);
+    if (frame) {
+        platform::SingleLock frameLock(m_frameLock);
+        m_frameQueue.PushBack(frame);
+    }
+    // A queued frame is a picture on its way; a drained decoder with nothing
+    // queued is the end of the pictures.
+    if (frame || drained)
+        KeepAwakeWhilePictureMoves(drained);
 }

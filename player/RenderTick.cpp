@@ -47,6 +47,7 @@ void CTavrixVideoPlayerDlg::RenderFrame()
     }
     // Without a present nothing is reported, yet the frame still leaves.
     m_frameQueue.PopFront();
+    KeepAwakeWhilePictureMoves();
     // The frame lock goes first, then the state lock, as they were taken.
 }
 

@@ -2,12 +2,17 @@
 
 #include <QPainter>
 
+#include "player/DesktopMediaControls.h"
 #include "player/IconPlacement.h"
 #include "player/TimerIds.h"
+#include "res/AppId.h"
 #include "res/PlayerDialogTemplate.h"
 #include "res/Resource.h"
+#include "res/Strings.h"
 
-CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg() : platform::Dialog(res::PlayerDialogTemplate())
+CTavrixVideoPlayerDlg::CTavrixVideoPlayerDlg()
+    : platform::Dialog(res::PlayerDialogTemplate()),
+      m_idleInhibitor(this, QString::fromUtf16(res::kAppId), QString::fromUtf16(res::kIdleInhibitReason))
 {
     m_hIcon = QIcon(QStringLiteral(":/res/tavrix-video-player.png"));
 }
@@ -70,6 +75,7 @@ bool CTavrixVideoPlayerDlg::OnInitDialog()
         SetTimer(TIMER_RECEIVE_FRAME, player::kReceiveFramePeriodMs);
         SetTimer(TIMER_MEMORY_CHECK, player::kMemoryCheckPeriodMs);
     }
+    m_pMediaControls = std::make_unique<player::DesktopMediaControls>(*this);
     return true;
 }
 

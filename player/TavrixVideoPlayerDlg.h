@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QString>
 #include <memory>
+#include <optional>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -27,6 +28,7 @@ extern "C" {
 #include "platform/Control.h"
 #include "platform/CriticalSection.h"
 #include "platform/Dialog.h"
+#include "platform/IdleInhibitor.h"
 #include "player/ButtonTable.h"
 #include "player/TavrixStatic.h"
 #include "player/VideoSurface.h"
@@ -37,6 +39,10 @@ struct AVCodecContext;
 struct AVFrame;
 
 class CTavrixVideoPlayerDlgAutoProxy;
+
+namespace player {
+class DesktopMediaControls;
+}
 
 namespace testsupport {
 class PlayerProbe;
@@ -136,12 +142,25 @@ public:
 private:
     // Releases audio device, video surface, queued frames and media, under
     // the frame lock; every step leaves its fields null, so it may repeat.
+    // Gives back what kept the desktop awake, and leaves the desktop's media
+    // controls.
     void ReleasePlayback();
     // The teardown's last step: true when the window was only hidden.
     bool HideWhileAttached();
 
+    // ScreenAwake.cpp: the desktop kept from going idle while a picture
+    // moves, asked after every command, every render tick, each frame the
+    // frame pump queues or the decoder's drain it sees, and the teardown.
+    // inputDrained: the decoder is known to have handed out its last frame.
+    void KeepAwakeWhilePictureMoves(bool inputDrained = false);
+    // Whether a picture moves, where the record tells: no answer while it
+    // waits for the decoder with nothing queued.
+    std::optional<bool> PictureMoves(bool inputDrained) const;
+
     // Tests read and set the record through one probe.
     friend class testsupport::PlayerProbe;
+    // The desktop's media controls read the record and click its buttons.
+    friend class player::DesktopMediaControls;
 
     // The record, in declaration order.
     CTavrixVideoPlayerDlgAutoProxy* m_pAutoProxy = nullptr;
@@ -174,4 +193,7 @@ private:
     platform::Button m_btnResume;
     platform::Button m_btnStop;
     platform::Button m_btnExit;
+    platform::IdleInhibitor m_idleInhibitor;  // held while a picture moves
+    // The player in the desktop's media controls, from OnInitDialog on.
+    std::unique_ptr<player::DesktopMediaControls> m_pMediaControls;
 };

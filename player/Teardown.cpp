@@ -1,6 +1,7 @@
 // The teardown that runs on a close request, OK and Cancel: release the
 // playback, then end the dialog, or only hide the window while an
 // automation client holds the player.
+#include "player/DesktopMediaControls.h"
 #include "player/TavrixVideoPlayerDlg.h"
 
 void CTavrixVideoPlayerDlg::ReleasePlayback()
@@ -10,6 +11,9 @@ void CTavrixVideoPlayerDlg::ReleasePlayback()
     ReleaseVideoOutput();
     ClearFrameQueue();
     CloseMedia();
+    KeepAwakeWhilePictureMoves();
+    if (m_pMediaControls)
+        m_pMediaControls->Withdraw();
 }
 
 bool CTavrixVideoPlayerDlg::HideWhileAttached()

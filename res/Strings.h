@@ -9,4 +9,8 @@ namespace res {
 inline constexpr char16_t kOleInitFailed[] =
     u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
 
+// What the desktop is told while playback keeps it from going idle (a
+// desktop may show it, as GNOME does when logging out).
+inline constexpr char16_t kIdleInhibitReason[] = u"Playing a video";
+
 }  // namespace res

@@ -25,14 +25,15 @@ builds=("-P nocheck")
 cross=()
 # What the two test passes need beside the build: their libraries, the
 # tools that make the test media, the X server, the buses and accessibility
-# the scenarios read the program through, and the Wayland compositors they
-# run it under (weston and GNOME's mutter).
+# the scenarios read the program through, the Wayland compositors they
+# run it under (weston and GNOME's mutter), and the desktop's media controls
+# they drive it with (playerctl).
 suite=(
   libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
   ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
   dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
   at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
-  weston mutter qt6-wayland
+  weston mutter qt6-wayland playerctl
 )
 case "${1:-}" in
   --suite)

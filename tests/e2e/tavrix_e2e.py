@@ -33,6 +33,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import Xlib.error  # noqa: E402
 from Xlib import X, Xatom, display as xdisplay, protocol  # noqa: E402
+from Xlib.ext import screensaver  # noqa: E402
 
 TITLE = "Tavrix Video Player"
 BUTTONS = ("Open", "Play", "Pause", "Resume", "Stop", "Exit")
@@ -258,6 +259,27 @@ class Screen:
         screen = self.display.screen()
         return self.root.create_window(x, y, width, height, 0, screen.root_depth, X.InputOutput,
                                        X.CopyFromParent, background_pixel=0x00FF00, override_redirect=True)
+
+    def saver(self):
+        """(whether the X screen saver is on, milliseconds since the last input)."""
+        info = self.root.screensaver_query_info()
+        return info.state == screensaver.StateOn, info.idle
+
+    def saver_after(self, test, seconds):
+        """Has the screen saver come on after seconds without input, from now
+        on to the end of test, whose cleanup puts back what was set and
+        wakes the screen."""
+        before = self.display.get_screen_saver()
+        test.addCleanup(self.wake_saver)
+        test.addCleanup(self.display.set_screen_saver, before.timeout, before.interval, before.prefer_blanking,
+                        before.allow_exposures)
+        self.display.set_screen_saver(seconds, 0, X.DefaultBlanking, X.DefaultExposures)
+        self.wake_saver()
+
+    def wake_saver(self):
+        """Turns the saver off and counts the time without input afresh, as input does."""
+        self.display.force_screen_saver(X.ScreenSaverReset)
+        self.display.sync()
 
     def request_close(self, window):
         """What a window manager sends when the user closes a window."""
@@ -514,11 +536,12 @@ class Compositor:
     """A Wayland compositor of the scenario's own, nested in the run's X
     display: its output is a WIDTH x HEIGHT window in the screen's top-left
     corner (no window manager moves it), with a seat that X input drives,
-    and its socket is one of its own in XDG_RUNTIME_DIR. A subclass names
-    the program and how it is started. The output holds the dialog moved
-    and grown as the frame's scenario does, whatever font the dialog is laid
-    out in (Noto Sans makes it taller than DejaVu Sans); the screen has room
-    beside it to park the pointer outside it."""
+    and its socket is one of its own in XDG_RUNTIME_DIR. Its log has every
+    request its clients make (libwayland's WAYLAND_DEBUG=server). A subclass
+    names the program and how it is started. The output holds the dialog
+    moved and grown as the frame's scenario does, whatever font the dialog is
+    laid out in (Noto Sans makes it taller than DejaVu Sans); the screen has
+    room beside it to park the pointer outside it."""
 
     WIDTH, HEIGHT = 1200, 960
     PARKING = 40  # the screen's room right of and below the output
@@ -536,8 +559,8 @@ class Compositor:
         runtime = env_path("XDG_RUNTIME_DIR")
         self.socket = f"wayland-tavrix-{self.program}-{os.getpid()}"
         self.log = tempfile.NamedTemporaryFile(prefix=f"tavrix-{self.program}-", suffix=".log", delete=False)
-        self.process = subprocess.Popen(self.command(), env=self.environment(), stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(self.command(), env=dict(self.environment(), WAYLAND_DEBUG="server"),
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         path = os.path.join(runtime, self.socket)
         if not wait_until(lambda: os.path.exists(path) or self.process.poll() is not None, 20) or \
                 self.process.poll() is not None:
@@ -548,7 +571,17 @@ class Compositor:
         raise NotImplementedError
 
     def environment(self):
-        return None  # the run's own
+        return os.environ  # the run's own
+
+    def log_size(self):
+        return os.path.getsize(self.log.name)
+
+    def app_ids(self, since):
+        """The app_ids that clients gave their windows (xdg_toplevel.set_app_id),
+        in the log from the offset since on."""
+        with open(self.log.name, "rb") as log:
+            log.seek(since)
+            return [name.decode() for name in re.findall(rb'set_app_id\("([^"]*)"\)', log.read())]
 
     def park_pointer(self):
         """Moves the pointer into the bottom-right corner of the output, away
@@ -880,6 +913,18 @@ class Player:
 
     def request_close(self):
         self.screen.request_close(self.x_window())
+
+    # -- the desktop's media controls
+
+    def mpris_name(self):
+        """The player's MPRIS name (its bus name without org.mpris.MediaPlayer2.)."""
+        return f"TavrixVideoPlayer.instance{self.pid}"
+
+    def playerctl(self, *args):
+        """playerctl's output for this player, as the desktop's media controls drive it."""
+        result = subprocess.run(["playerctl", "--player", self.mpris_name(), *args], stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=30)
+        return result.stdout.strip()
 
     def wait_chooser(self):
         chooser = wait_until(self.chooser, PROMPT)

@@ -14,12 +14,21 @@ under mutter.
 Wayland tells no client where its windows are: the view is found on the
 screen by its picture, and everything else by its place relative to the
 view, which the accessibility tree gives relative to the window.
+
+The window names its desktop entry as its app_id, read from the requests the
+compositor receives; while a picture moves the desktop's portal (a stand-in,
+desktop_services.py) holds one inhibition of the player's, given back at the
+end of the input and on Pause, and the desktop's media controls (playerctl)
+see the player play, pause and stop.
 """
 import time
 import unittest
 
 import tavrix_e2e as e2e
 import test_picture_shape as picture_shape
+from desktop_services import PORTAL, DesktopServices
+
+APP_ID = "io.github.tavrix.VideoPlayer"
 
 COLOUR = (58, 106, 150)  # Y 100, U 178, V 98 converted
 
@@ -74,6 +83,12 @@ class WaylandScenarios:
         except BaseException:
             cls.screen.close()
             raise
+        try:
+            cls.services = DesktopServices(portal="answer", screensaver=False)
+        except BaseException:
+            cls.compositor.close()
+            cls.screen.close()
+            raise
         # Its first picture of the bare desktop is on the screen.
         cls.compositor.park_pointer()
         middle = (e2e.Compositor.WIDTH // 2, e2e.Compositor.HEIGHT // 2)
@@ -83,6 +98,7 @@ class WaylandScenarios:
 
     @classmethod
     def tearDownClass(cls):
+        cls.services.close()
         cls.compositor.close()
         cls.screen.close()
 
@@ -168,14 +184,25 @@ class WaylandScenarios:
         # Qt takes a window for unexposed while a frame of the compositor's
         # is late; here after 10 ms instead of 100, as on a busy machine:
         # every picture shows all the same.
+        since = self.compositor.log_size()
         player = self.start({"QT_WAYLAND_FRAME_CALLBACK_TIMEOUT": "10"})
+        self.assertEqual(self.compositor.app_ids(since), [APP_ID], "the window's app_id")
         self.assertEqual(player.enabled_buttons(), e2e.ROW_START)
         view = self.find_view()
         self.assertEqual(player.enabled_buttons(), e2e.ROW_PLAYING)
+        # The clip's ten pictures are over: the portal had the inhibition for
+        # them (its idle flag, 8, for a window that has no X id) and has it
+        # back, while the player goes on playing.
+        calls = self.services.wait_calls(player.pid, 2)
+        self.assertEqual([(c["member"], c["args"]) for c in calls],
+                         [("Inhibit", ["", "8", "Playing a video"]), ("Close", calls[-1]["args"])])
+        self.assertEqual(self.services.held(player.pid), [])
+        self.assertEqual(player.playerctl("status"), "Playing")
 
         e2e.press(player.button("Stop"))
         self.assertEqual(player.wait_status("Stoped.\n"), "Stoped.\n")
         self.assertEqual(player.wait_buttons(e2e.ROW_STOPPED), e2e.ROW_STOPPED)
+        self.assertEqual(player.playerctl("status"), "Stopped")
         time.sleep(0.3)
         box, solid = solid_rectangle(self.screen.grab(*view), COLOUR)
         self.assertTrue(box and solid, "Stop took the last picture away")
@@ -196,9 +223,15 @@ class WaylandScenarios:
         frame = lambda: e2e.clock_frame(self.screen.pixel(x, y))  # noqa: E731
         self.assertTrue(e2e.wait_until(lambda: (frame() or 0) >= 5, e2e.PROMPT), "the clock did not go on")
 
+        inhibitions = self.services.wait_held(player.pid, 1)
+        self.assertEqual([h["service"] for h in inhibitions], [PORTAL], "no inhibition while the clock plays")
+        self.assertEqual(player.playerctl("status"), "Playing")
+
         e2e.press(player.button("Pause"))
         self.assertEqual(player.wait_status("Paused.\n"), "Paused.\n")
         self.assertEqual(player.wait_buttons(e2e.ROW_PAUSED), e2e.ROW_PAUSED)
+        self.assertEqual(self.services.wait_held(player.pid, 0), [], "an inhibition outlived Pause")
+        self.assertEqual(player.playerctl("status"), "Paused")
         time.sleep(0.2)  # a picture on its way when Pause came
         held = frame()
         seen = set()
@@ -219,6 +252,7 @@ class WaylandScenarios:
         self.assertTrue(e2e.wait_until(lambda: (frame() or 0) >= held + 5, e2e.PROMPT),
                         "the clock did not go on after Resume")
         self.assertEqual(player.status(), "Playing.\n")
+        self.assertEqual(len(self.services.wait_held(player.pid, 1)), 1, "no inhibition after Resume")
 
     def test_pictures_keep_their_true_shape(self):
         self.start()

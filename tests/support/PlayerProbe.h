@@ -38,7 +38,9 @@ public:
           m_btnPause(record.m_btnPause),
           m_btnResume(record.m_btnResume),
           m_btnStop(record.m_btnStop),
-          m_btnExit(record.m_btnExit)
+          m_btnExit(record.m_btnExit),
+          m_idleInhibitor(record.m_idleInhibitor),
+          m_pMediaControls(record.m_pMediaControls)
     {
     }
     PlayerProbe(const PlayerProbe&) = delete;
@@ -74,6 +76,8 @@ public:
     platform::Button& m_btnResume;
     platform::Button& m_btnStop;
     platform::Button& m_btnExit;
+    platform::IdleInhibitor& m_idleInhibitor;
+    std::unique_ptr<player::DesktopMediaControls>& m_pMediaControls;
 };
 
 }  // namespace testsupport
