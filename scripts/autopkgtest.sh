@@ -9,9 +9,20 @@
 # TAVRIX_DISPLAY. Needs root (for the testbed's root file system).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-release=$1 changes=$2
+root=$(cd "$here/.." && pwd)
+release=$1 changes=$(realpath "$2")
+# Its whole log and the tests' own output, for a look afterwards.
+out="$root/build-autopkgtest-$release"
+rm -rf "$out"
 tarball=$("$here/testbed.sh" "$release" test)
+# From the folder of the .changes file: autopkgtest takes the source package
+# the file names, and never a source tree that the current folder happens
+# to be.
+cd "$(dirname "$changes")"
+changes=$(basename "$changes")
 # The root holds no package lists (mmdebstrap leaves none): autopkgtest
-# fetches them and brings the root up to date first (--apt-upgrade).
-autopkgtest --apt-upgrade --env="TAVRIX_DISPLAY=${TAVRIX_DISPLAY:-99}" "$changes" -- \
-  unshare --release "$release" --arch "$(dpkg --print-architecture)" --tarball "$tarball"
+# fetches them and brings the root up to date first (--apt-upgrade). Its
+# output goes through a pipe: a program in the testbed that opens
+# /dev/stdout anew would empty a file there.
+autopkgtest --apt-upgrade --output-dir="$out" --env="TAVRIX_DISPLAY=${TAVRIX_DISPLAY:-99}" "$changes" -- \
+  unshare --release "$release" --arch "$(dpkg --print-architecture)" --tarball "$tarball" 2>&1 | cat

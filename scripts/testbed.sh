@@ -95,17 +95,18 @@ case "$kind" in
     contents=$(cat "$root/debian/control")
     ;;
   test)
-    # With eatmydata, which autopkgtest then installs each test's
-    # dependencies through, and dpkg-dev, which it unpacks the source
-    # package with.
+    # With what autopkgtest itself uses there: eatmydata, which it installs
+    # each test's dependencies through, dpkg-dev, which it unpacks the
+    # source package with, and apt-utils, which it makes an archive of the
+    # packages under test with.
     mapfile -t depends < <(test_depends)
-    options+=(--variant=apt "--include=eatmydata,dpkg-dev,$(IFS=,; echo "${depends[*]}")")
-    contents=$(printf '%s\n' "${depends[@]}")
+    options+=(--variant=apt "--include=eatmydata,dpkg-dev,apt-utils,$(IFS=,; echo "${depends[*]}")")
+    contents=
     ;;
   *) echo "usage: $0 bookworm|trixie build|test" >&2; exit 2 ;;
 esac
 
-key=$(printf '%s\n' "${lines[@]}" "$contents" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "${lines[@]}" "${options[@]}" "$contents" | sha256sum | cut -c1-12)
 tarball="$cache/$release-$kind-$arch-$key.tar"
 mkdir -p "$cache"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
