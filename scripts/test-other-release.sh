@@ -46,6 +46,9 @@ esac
 arch=$(dpkg --print-architecture)
 name=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+# The distribution the .changes file names: the changelog's, as
+# dpkg-buildpackage names it on this release (the root is named by path).
+distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
 
 out="$root/build-other-release"
 rm -rf "$out"
@@ -77,7 +80,7 @@ link=()
 [ -z "$media" ] || link=(--starting-build-commands='ln -s /srv/tavrix-shared %SBUILD_BUILD_DIR/shared')
 status=0
 (cd "$out" && leg "package build with the whole suite, and lintian ($other)" \
-  env SBUILD_CONFIG="$config" sbuild --chroot-mode=unshare --chroot="$tarball" --arch="$arch" \
+  env SBUILD_CONFIG="$config" sbuild --chroot-mode=unshare --chroot="$tarball" --dist="$distribution" --arch="$arch" \
   --profiles=pkg.tavrix-video-player.suite --source --no-apt-upgrade --no-apt-distupgrade \
   --run-lintian --lintian-opts="--display-info --pedantic --fail-on error,warning,info" --no-run-autopkgtest \
   --no-run-piuparts "${link[@]}" --build-dir="$out" "$dsc") || status=1
