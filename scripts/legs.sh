@@ -22,3 +22,11 @@ leg_summary() {
   echo "== Each leg's time" >&2
   cat "$TAVRIX_LEG_TIMES" >&2
 }
+
+# lintian's options for every package the legs check, on either release:
+# any error, warning or informational tag fails. One tag is left out,
+# newer-standards-version, which says only that the lintian running is
+# older than the Standards-Version the package follows: the package follows
+# Debian 13's (4.7.2), which Debian 12's lintian (it knows 4.6.2) does not
+# know yet.
+tavrix_lintian_options=(--display-info --pedantic --fail-on error,warning,info --suppress-tags newer-standards-version)

@@ -82,7 +82,7 @@ status=0
 (cd "$out" && leg "package build with the whole suite, and lintian ($other)" \
   env SBUILD_CONFIG="$config" sbuild --chroot-mode=unshare --chroot="$tarball" --dist="$distribution" --arch="$arch" \
   --profiles=pkg.tavrix-video-player.suite --source --no-apt-upgrade --no-apt-distupgrade \
-  --run-lintian --lintian-opts="--display-info --pedantic --fail-on error,warning,info" --no-run-autopkgtest \
+  --run-lintian --lintian-opts="${tavrix_lintian_options[*]}" --no-run-autopkgtest \
   --no-run-piuparts "${link[@]}" --build-dir="$out" "$dsc") || status=1
 changes="$out/${name}_${version}_$arch.changes"
 if [ $status -eq 0 ]; then

@@ -11,7 +11,7 @@
 #     REPROTEST_VARY below), and compares the packages with the first
 #     build's, byte for byte; the arm64 package, cross-built, alike;
 #   - lintian on the source package and both binary packages, where any
-#     error, warning or informational tag fails;
+#     error, warning or informational tag fails (scripts/legs.sh);
 #   - autopkgtest runs the package's tests (debian/tests/control) on this
 #     machine's package, installed in a throwaway testbed of this release
 #     (autopkgtest-virt-unshare on a root that scripts/testbed.sh makes).
@@ -54,7 +54,7 @@ with_root() {  # with_root WHAT COMMAND...: as root, or skipped with a message
 }
 
 lint() {  # lint CHANGES
-  if lintian --display-info --pedantic --fail-on error,warning,info "$1"; then
+  if lintian "${tavrix_lintian_options[@]}" "$1"; then
     echo "lintian: nothing to report on $(basename "$1")"
   else
     return 1

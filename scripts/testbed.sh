@@ -106,7 +106,9 @@ case "$kind" in
   *) echo "usage: $0 bookworm|trixie build|test" >&2; exit 2 ;;
 esac
 
-key=$(printf '%s\n' "${lines[@]}" "${options[@]}" "$contents" | sha256sum | cut -c1-12)
+# The key leaves out where this checkout is (the hooks name it), so that
+# every checkout of the same sources shares the roots.
+key=$(printf '%s\n' "${lines[@]}" "${options[@]//$root/}" "$contents" | sha256sum | cut -c1-12)
 tarball="$cache/$release-$kind-$arch-$key.tar"
 mkdir -p "$cache"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
