@@ -8,7 +8,9 @@
 # (build-package/, or build-package-ARCH/), beside which dpkg-buildpackage
 # leaves what it makes: this machine's package comes with the source
 # package (.dsc), both named in the .changes file. Set DEB_BUILD_OPTIONS as
-# for any Debian package (nocheck builds without the package's own tests).
+# for any Debian package (nocheck builds without the package's own tests),
+# and DEB_BUILD_PROFILES (pkg.tavrix-video-player.suite builds and runs the
+# whole test suite in the package's build tree: see debian/rules).
 # The build's output goes to standard error, so that standard output is the
 # path alone.
 set -euo pipefail
@@ -29,6 +31,8 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 rm -rf "$dir"
 mkdir -p "$dir/$name"
 (cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -xf - -C "$dir/$name"
+# The tests look for the sample media beside the sources, as in the checkout.
+[ ! -d "$root/../shared" ] || ln -s "$(cd "$root/../shared" && pwd)" "$dir/shared"
 (cd "$dir/$name" && dpkg-buildpackage --no-sign --jobs-try="$(nproc)" "${build[@]}") >&2
 deb="$dir/${name}_${version}_$arch.deb"
 [ -f "$deb" ] || { echo "dpkg-buildpackage made no $deb" >&2; exit 1; }

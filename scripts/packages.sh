@@ -23,37 +23,34 @@ packages=(qt6-qpa-plugins fonts-dejavu-core)
 builds=("-P nocheck")
 # Architectures the player is cross-built for.
 cross=()
-# What the two test passes need beside the build: their libraries, the
+# What the two test passes need beside the build (their libraries, the
 # tools that make the test media, the X server, the buses and accessibility
-# the scenarios read the program through, the Wayland compositors they
-# run it under (weston and GNOME's mutter), and the desktop's media controls
-# they drive it with (playerctl).
-suite=(
-  libgtest-dev libgmock-dev libbenchmark-dev libswscale-dev libyuv-dev
-  ffmpeg xvfb xauth x11-utils imagemagick mesa-utils libgl1-mesa-dri libglx-mesa0
-  dbus dbus-bin dbus-daemon libglib2.0-bin systemd python3-dbus
-  at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib xdotool util-linux mount
-  weston mutter qt6-wayland playerctl
-)
+# the scenarios read the program through, and the Wayland compositors they
+# run it under) is named once too, in debian/control, for the package
+# build that runs the whole suite: the build profile
+# pkg.tavrix-video-player.suite.
+suite_build="-P pkg.tavrix-video-player.suite"
 case "${1:-}" in
   --suite)
-    packages+=("${suite[@]}")
-    builds=("")
+    builds=("$suite_build")
     ;;
   --tests)
     packages+=(
-      "${suite[@]}"
-      dpkg-dev lintian desktop-file-utils appstream
+      dpkg-dev lintian
       clang libclang-rt-dev llvm
       # The arm64 player under qemu, drawing with Mesa's software renderer
       # through Qt's X11 platform.
       qemu-user-static qt6-qpa-plugins:arm64 libgl1-mesa-dri:arm64 libglx-mesa0:arm64
-      # The root of the other Debian release.
-      mmdebstrap
+      # Debian's tools for the packages: testbeds of either release made
+      # with mmdebstrap (dpkg through eatmydata) and entered in user
+      # namespaces (uidmap), sbuild, autopkgtest, and reprotest with what
+      # it varies between builds (faketime for the time, disorderfs for the
+      # file order, locales-all for the locales).
+      mmdebstrap eatmydata uidmap sbuild autopkgtest reprotest faketime disorderfs locales-all
     )
-    # This machine's build, its package with its tests, the arm64 packages
-    # and the arm64 build with the tests that run under qemu.
-    builds=("" "--host-architecture arm64 -P cross")
+    # This machine's package with the whole suite, the sanitizer build, the
+    # arm64 packages and the arm64 build with the tests that run under qemu.
+    builds=("$suite_build" "--host-architecture arm64 -P cross")
     cross=(arm64)
     ;;
   --package)

@@ -1,70 +1,108 @@
 #!/usr/bin/env bash
-# The Debian packages as scripts/test.sh checks them, after its builds:
-# this machine's package and the arm64 one, each built by scripts/package.sh
-# twice, the second time from a copy of the sources in another folder and
-# without the package's own tests (the first build ran them; they add
-# nothing to a package), and every package of the two builds compared byte
-# for byte; lintian on the source package and the binary packages, where
-# any error, warning or informational tag fails; then this machine's package
-# installed, started through the bus and its desktop entry, validated and
-# removed by the checks of tests/package/. Exits non-zero on any failure.
-#
-# The checks are a CMake project of their own, handed the package; they
-# start their own session bus and look for the program's window on the X
-# display of DISPLAY. They install the package on this machine: as root, or
-# through sudo for a user (without either they are skipped).
+# The Debian packages as scripts/test.sh checks them, each step with Debian's
+# own tool:
+#   - this machine's package, built by scripts/package.sh with the build
+#     profile pkg.tavrix-video-player.suite, so that the build runs the whole
+#     test suite in its own tree (debian/rules); or the package given, which
+#     such a build made (scripts/test.sh builds it first; "none" where that
+#     build failed);
+#   - reprotest builds it again without its tests, from a copy of the
+#     sources elsewhere, with what a rebuilder meets varied (see
+#     REPROTEST_VARY below), and compares the packages with the first
+#     build's, byte for byte; the arm64 package, cross-built, alike;
+#   - lintian on the source package and both binary packages, where any
+#     error, warning or informational tag fails (scripts/legs.sh);
+#   - autopkgtest runs the package's tests (debian/tests/control) on this
+#     machine's package, installed in a throwaway testbed of this release
+#     (autopkgtest-virt-unshare on a root that scripts/testbed.sh makes).
+#   scripts/test-packages.sh [DEB]
+# Each step prints how long it took. Exits non-zero on any failure. The
+# reprotest and autopkgtest steps need root (as root, or through sudo;
+# without either they are skipped, with a message).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+. "$here/legs.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
-
-copy="$scratch/second-folder"
-mkdir "$copy"
-(cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | (cd "$copy" && tar -xf -)
 native=$(dpkg --print-architecture)
-native_deb=
-for arch in "$native" arm64; do
-  if ! deb=$("$root/scripts/package.sh" "$arch") ||
-    ! deb2=$(DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$copy/scripts/package.sh" "$arch"); then
-    status=1
-    continue
-  fi
-  [ "$arch" != "$native" ] || native_deb=$deb
-  for first in "$(dirname "$deb")"/*.deb; do
-    second="$(dirname "$deb2")/$(basename "$first")"
-    sha256sum "$first" "$second"
-    if ! cmp "$first" "$second"; then
-      echo "$(basename "$first") is not reproducible: two builds of the same sources differ." >&2
-      status=1
-    fi
-  done
-  # The .changes file names the source package (this machine's build) and
-  # the binary packages.
-  changes=${deb%.deb}.changes
-  if lintian --display-info --pedantic --fail-on error,warning,info "$changes"; then
-    echo "lintian: nothing to report on $(basename "$changes")"
-  else
-    status=1
-  fi
-done
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
-if [ -n "$native_deb" ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1; then
-    echo "The package checks install the package system-wide: running them with sudo." >&2
-    as_root=(sudo env "PATH=$PATH" "DISPLAY=$DISPLAY" ${XAUTHORITY:+"XAUTHORITY=$XAUTHORITY"}
-             "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "HOME=$HOME")
+# What reprotest varies between the two builds: everything it knows except
+# the build user and group (which needs a second user set up for sudo).
+# Debian's flags map the build path away; the time stamps come from
+# debian/changelog.
+REPROTEST_VARY=-user_group
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo env "PATH=$PATH" ${TAVRIX_DISPLAY:+"TAVRIX_DISPLAY=$TAVRIX_DISPLAY"})
   else
     as_root=(none)
-    echo "Skipped the package checks: they install the package system-wide, which needs root or sudo." >&2
   fi
-  if [ "${as_root[*]:-}" != none ]; then
-    { cmake -S "$root/tests/package" -B "$root/build-package-tests" -DTAVRIX_DEB="$native_deb" &&
-      (cd "$root/build-package-tests" && "${as_root[@]}" ctest --output-on-failure --no-tests=error --timeout 300); } || status=1
-    # What the checks wrote there as root goes back to the user.
-    [ ${#as_root[@]} -eq 0 ] || sudo chown -R "$(id -u):$(id -g)" "$root/build-package-tests"
+fi
+with_root() {  # with_root WHAT COMMAND...: as root, or skipped with a message
+  local what=$1
+  shift
+  if [ "${as_root[*]:-}" = none ]; then
+    echo "Skipped $what: it needs root or sudo." >&2
+    return 0
   fi
+  "${as_root[@]}" "$@"
+}
+
+lint() {  # lint CHANGES
+  if lintian "${tavrix_lintian_options[@]}" "$1"; then
+    echo "lintian: nothing to report on $(basename "$1")"
+  else
+    return 1
+  fi
+}
+
+# reprotest builds the package again from a copy of the sources, with
+# what a rebuilder meets varied, and compares its packages with those of the
+# first build (the control build), laid out as reprotest lays out its own
+# builds: the packages, and an empty folder for the sources. The second
+# build leaves out the tests, which add nothing to a package.
+reproduce() {  # reproduce DEB [dpkg-buildpackage options...]
+  local deb=$1 control="$scratch/control-$(basename "$1")" sources="$scratch/sources-$(basename "$1")"
+  shift
+  mkdir -p "$control/source-root" "$sources"
+  cp -p "$(dirname "$deb")"/*.deb "$control/"
+  # The sources as scripts/package.sh copies them, without the checkout's
+  # build folders.
+  (cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -xf - -C "$sources"
+  with_root reprotest reprotest --verbosity=1 --vary="$REPROTEST_VARY" --min-cpus="$(nproc)" --no-diffoscope \
+    --store-dir="$scratch/reprotest-$(basename "$deb")" --control-build="$control" \
+    -c "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b $*" "$sources" '../*.*deb'
+}
+
+# ---- This machine's package ------------------------------------------------
+if [ "${1:-}" = none ]; then
+  deb=none
+elif [ -n "${1:-}" ]; then
+  deb=$1
+else
+  deb=$(leg "package build with the whole suite ($native)" \
+    env DEB_BUILD_PROFILES=pkg.tavrix-video-player.suite "$root/scripts/package.sh") || deb=
+fi
+if [ "$deb" = none ]; then
+  echo "No package of $native to check: its build failed." >&2
+elif [ -n "$deb" ] && [ -f "$deb" ]; then
+  leg "reprotest ($native)" reproduce "$deb" -Pnocheck || status=1
+  leg "lintian ($native)" lint "${deb%.deb}.changes" || status=1
+  leg "autopkgtest ($release)" with_root autopkgtest "$here/autopkgtest.sh" "$release" "${deb%.deb}.changes" || status=1
+else
+  status=1
+fi
+
+# ---- arm64 -----------------------------------------------------------------
+if deb=$(leg "package build (arm64)" "$root/scripts/package.sh" arm64); then
+  leg "reprotest (arm64)" reproduce "$deb" --host-arch arm64 -Pcross,nocheck || status=1
+  leg "lintian (arm64)" lint "${deb%.deb}.changes" || status=1
+else
+  status=1
 fi
 exit $status

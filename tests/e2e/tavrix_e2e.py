@@ -1022,8 +1022,12 @@ def private_files(test, files):
             fake.write(text)
         sources.append(source)
         mounts.append(f'mount --bind "${{{number}}}" {target.replace("/proc/self/", "/proc/$$/")} && ')
-    script = "".join(mounts) + f'shift {len(files)} && exec "$@"'
-    wrapper = ["unshare", "--mount", "--", "sh", "-c", script, "sh", *sources]
+    # The new namespace keeps its mounts' propagation as it finds it, and
+    # makes only /proc, where the files are, private to itself: unshare's
+    # default (all of / private) fails where / is no mount of its own, as in
+    # a package build's chroot.
+    script = "mount --make-rprivate /proc && " + "".join(mounts) + f'shift {len(files)} && exec "$@"'
+    wrapper = ["unshare", "--mount", "--propagation", "unchanged", "--", "sh", "-c", script, "sh", *sources]
     probe = subprocess.run([*wrapper, "cat", *files], capture_output=True, text=True)
     if probe.returncode != 0 or probe.stdout != "".join(files.values()):
         test.skipTest(f"cannot give the player files of its own here (unshare --mount and mount --bind "

@@ -1,21 +1,26 @@
 #!/usr/bin/python3
-"""The Debian package as a machine meets it: installed with apt-get, the
-program started by the bus for a client and from its desktop entry, the
-package and its files checked by Debian's and freedesktop's validators, and
+"""The installed Debian package as a machine meets it: its files in their
+places, checked by freedesktop's validators, the program started by the bus
+for a client and from its desktop entry, and (RemoveTest, as root, last)
 removed without a trace.
 
-Run through CTest (tests/package/CMakeLists.txt), one test class a test, as
-root, with TAVRIX_DEB naming the package and an X display (DISPLAY) with a
-24-bit screen. The bus tests start a dbus-daemon of their own.
+autopkgtest runs it (debian/tests/control) in a testbed where the package
+is installed, from the source tree, under an X server with a 24-bit screen
+(DISPLAY); the bus tests start a dbus-daemon of their own. It shares the
+end-to-end scenarios' driver (the X screen, the bus client):
+  debian/tests/x-session python3 debian/tests/installed.py [TEST CLASS...]
 """
 import os
-import re
 import shutil
 import subprocess
+import sys
 import unittest
 
-import tavrix_e2e as e2e
-from tavrix_e2e import GLib
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "tests", "e2e"))
+import tavrix_e2e as e2e  # noqa: E402
+from tavrix_e2e import GLib  # noqa: E402
 
 PACKAGE = "tavrix-video-player"
 PROGRAM = "/usr/bin/tavrix-video-player"
@@ -39,10 +44,6 @@ INSTALLED_FILES = {
 # from a cold disk on a loaded machine.
 START = 60.0
 APT_ENV = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-
-
-def deb():
-    return e2e.env_path("TAVRIX_DEB")
 
 
 def run(*argv, timeout=300, **kwargs):
@@ -89,31 +90,18 @@ class InstalledTestCase(unittest.TestCase):
         return window
 
 
-class InstallTest(unittest.TestCase):
+class FilesTest(unittest.TestCase):
     def test_install_puts_each_file_in_its_place(self):
-        # A package left over from a run that was cut short is replaced.
-        result = run("apt-get", "install", "-y", "--reinstall", os.path.abspath(deb()), env=APT_ENV)
-        self.assertEqual(result.returncode, 0, result.stdout)
         self.assertEqual(package_files(), INSTALLED_FILES)
-
-
-def homepage_not_named():
-    """The player has no homepage of its own to name, which AppStream 1.0
-    (Debian 13) warns of: the validator's options that take that one tag as
-    information. Older validators neither warn of it nor know the tag."""
-    version = re.search(r"(\d+)\.(\d+)", run("appstreamcli", "--version").stdout)
-    if version and (int(version.group(1)), int(version.group(2))) >= (1, 0):
-        return ["--override=url-homepage-missing=info"]
-    return []
 
 
 class ValidatorTest(unittest.TestCase):
     def test_validators_find_no_fault(self):
+        # lintian, stricter than here (pedantic, informational tags too),
+        # checks the packages themselves where they are built.
         checks = [
-            # Informational tags do not fail it; errors and warnings do.
-            ("lintian", ["lintian", "--fail-on", "error,warning", deb()]),
             ("desktop-file-validate", ["desktop-file-validate", DESKTOP_ENTRY]),
-            ("appstreamcli", ["appstreamcli", "validate", "--no-net", *homepage_not_named(), METAINFO]),
+            ("appstreamcli", ["appstreamcli", "validate", "--no-net", METAINFO]),
         ]
         for name, argv in checks:
             with self.subTest(name):
@@ -202,4 +190,6 @@ class RemoveTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    # Every test class but the removal unless classes are named.
+    unittest.main(verbosity=2, defaultTest=None if sys.argv[1:] else
+                  ["FilesTest", "ValidatorTest", "ActivationTest", "DesktopEntryTest"])
