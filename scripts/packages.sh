@@ -118,6 +118,16 @@ done
 # to let go of its lock instead of failing at once.
 apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends)
 "${apt[@]}" update
+# On a machine that is thrown away after the run (CI's: .ci/run sets
+# TAVRIX_THROWAWAY_MACHINE), dpkg does not wait for each file to reach the
+# disk (eatmydata), and man-db does not rebuild its index after each batch
+# of packages: what a crash could lose there, nobody keeps.
+if [ -n "${TAVRIX_THROWAWAY_MACHINE:-}" ]; then
+  installed eatmydata || "${apt[@]}" install eatmydata
+  "${as_root[@]}" rm -f /var/lib/man-db/auto-update
+  apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive eatmydata apt-get -o DPkg::Lock::Timeout=600 -y -qq
+    --no-install-recommends)
+fi
 [ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"
 for options in "${unmet[@]}"; do
   # shellcheck disable=SC2086  # the options are words

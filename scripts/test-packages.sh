@@ -15,7 +15,8 @@
 #   - autopkgtest runs the package's tests (debian/tests/control) on this
 #     machine's package, installed in a throwaway testbed of this release
 #     (autopkgtest-virt-unshare on a root that scripts/testbed.sh makes).
-#   scripts/test-packages.sh [DEB]
+#   scripts/test-packages.sh [DEB [ARM64_DEB]]
+# Either package is built here unless given ("none" where its build failed).
 # Each step prints how long it took. Exits non-zero on any failure. The
 # reprotest and autopkgtest steps need root (as root, or through sudo;
 # without either they are skipped, with a message).
@@ -74,7 +75,7 @@ reproduce() {  # reproduce DEB [dpkg-buildpackage options...]
   # The sources as scripts/package.sh copies them, without the checkout's
   # build folders.
   (cd "$root" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -xf - -C "$sources"
-  with_root reprotest reprotest --verbosity=1 --vary="$REPROTEST_VARY" --min-cpus="$(nproc)" --no-diffoscope \
+  with_root reprotest nice -n 19 reprotest --verbosity=1 --vary="$REPROTEST_VARY" --min-cpus="$(nproc)" --no-diffoscope \
     --store-dir="$scratch/reprotest-$(basename "$deb")" --control-build="$control" \
     -c "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b $*" "$sources" '../*.*deb'
 }
@@ -99,10 +100,16 @@ else
 fi
 
 # ---- arm64 -----------------------------------------------------------------
-if deb=$(leg "package build (arm64)" "$root/scripts/package.sh" arm64); then
+if [ -n "${2:-}" ]; then
+  deb=$2
+else
+  deb=$(leg "package build (arm64)" "$root/scripts/package.sh" arm64) || deb=none
+fi
+if [ "$deb" != none ] && [ -f "$deb" ]; then
   leg "reprotest (arm64)" reproduce "$deb" --host-arch arm64 -Pcross,nocheck || status=1
   leg "lintian (arm64)" lint "${deb%.deb}.changes" || status=1
 else
+  echo "No package of arm64 to check: its build failed." >&2
   status=1
 fi
 exit $status
