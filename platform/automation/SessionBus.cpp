@@ -4,6 +4,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include "platform/SessionBusConnection.h"
+
 namespace platform::automation {
 namespace {
 
@@ -11,20 +13,10 @@ const QString kConnectionName = QStringLiteral("tavrix-automation");
 
 }  // namespace
 
-bool ConnectToSessionBus()
-{
-    // The address is read on every start, not once per process as the bus
-    // library does, so that a process that starts the server again follows
-    // the environment it has then.
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    const QDBusConnection connection = address.isEmpty()
-                                           ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)
-                                           : QDBusConnection::connectToBus(address, kConnectionName);
-    if (connection.isConnected())
-        return true;
-    QDBusConnection::disconnectFromBus(kConnectionName);
-    return false;
-}
+// The address is read on every start, not once per process as the bus
+// library does, so that a process that starts the server again follows the
+// environment it has then.
+bool ConnectToSessionBus() { return platform::ConnectToSessionBus(kConnectionName); }
 
 void DisconnectFromSessionBus() { QDBusConnection::disconnectFromBus(kConnectionName); }
 
