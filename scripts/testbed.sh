@@ -82,7 +82,7 @@ if [ ${#lines[@]} -eq 0 ]; then
   exit 1
 fi
 
-options=(--mode=unshare --hook-dir=/usr/share/mmdebstrap/hooks/eatmydata)
+options=(--mode=unshare)
 case "$kind" in
   build)
     # The build dependencies as debian/control names them, for apt-get
@@ -105,6 +105,10 @@ case "$kind" in
     ;;
   *) echo "usage: $0 bookworm|trixie build|test" >&2; exit 2 ;;
 esac
+# dpkg runs through eatmydata until the last hook: eatmydata's own, which
+# takes it out again, comes after the hooks above, so that what they
+# install is unpacked without a sync for each file too.
+options+=(--hook-dir=/usr/share/mmdebstrap/hooks/eatmydata)
 
 # The key leaves out where this checkout is (the hooks name it), so that
 # every checkout of the same sources shares the roots.
