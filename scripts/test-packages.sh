@@ -16,7 +16,11 @@
 #     machine's package, installed in a throwaway testbed of this release
 #     (autopkgtest-virt-unshare on a root that scripts/testbed.sh makes).
 #   scripts/test-packages.sh [DEB [ARM64_DEB]]
-# Either package is built here unless given ("none" where its build failed).
+# Either package is built here unless given ("none" where its build failed,
+# "-" where it is checked elsewhere: scripts/test.sh checks the arm64
+# package as soon as its builds' lane has made it, with
+# "scripts/test-packages.sh - ARM64_DEB"). autopkgtest runs beside
+# reprotest's build: its tests mostly wait on the player's clock.
 # Each step prints how long it took. Exits non-zero on any failure. The
 # reprotest and autopkgtest steps need root (as root, or through sudo;
 # without either they are skipped, with a message).
@@ -81,8 +85,8 @@ reproduce() {  # reproduce DEB [dpkg-buildpackage options...]
 }
 
 # ---- This machine's package ------------------------------------------------
-if [ "${1:-}" = none ]; then
-  deb=none
+if [ "${1:-}" = none ] || [ "${1:-}" = - ]; then
+  deb=$1
 elif [ -n "${1:-}" ]; then
   deb=$1
 else
@@ -91,10 +95,17 @@ else
 fi
 if [ "$deb" = none ]; then
   echo "No package of $native to check: its build failed." >&2
+  status=1
+elif [ "$deb" = - ]; then
+  :
 elif [ -n "$deb" ] && [ -f "$deb" ]; then
+  leg "autopkgtest ($release)" with_root autopkgtest "$here/autopkgtest.sh" "$release" "${deb%.deb}.changes" \
+    >"$scratch/autopkgtest.log" 2>&1 &
+  autopkgtest=$!
   leg "reprotest ($native)" reproduce "$deb" -Pnocheck || status=1
   leg "lintian ($native)" lint "${deb%.deb}.changes" || status=1
-  leg "autopkgtest ($release)" with_root autopkgtest "$here/autopkgtest.sh" "$release" "${deb%.deb}.changes" || status=1
+  wait "$autopkgtest" || status=1
+  cat "$scratch/autopkgtest.log" >&2
 else
   status=1
 fi
@@ -105,7 +116,9 @@ if [ -n "${2:-}" ]; then
 else
   deb=$(leg "package build (arm64)" "$root/scripts/package.sh" arm64) || deb=none
 fi
-if [ "$deb" != none ] && [ -f "$deb" ]; then
+if [ "$deb" = - ]; then
+  :
+elif [ "$deb" != none ] && [ -f "$deb" ]; then
   leg "reprotest (arm64)" reproduce "$deb" --host-arch arm64 -Pcross,nocheck || status=1
   leg "lintian (arm64)" lint "${deb%.deb}.changes" || status=1
 else

@@ -19,8 +19,8 @@
 # suite waits on the player's clock and the buses:
 #   - the tests' lane, here: this machine's package and its suite, then the
 #     other suites as their builds are ready, then the package checks;
-#   - the builds' lane: the sanitizer, arm64 and fuzz builds and the arm64
-#     package;
+#   - the builds' lane: the sanitizer, arm64 and fuzz builds, and the arm64
+#     package with its checks;
 #   - with root, the other release's lane: the testbeds of both releases,
 #     made with mmdebstrap (or taken from the cache), then the other
 #     release's package build with its suite, its lintian and autopkgtest.
@@ -71,14 +71,18 @@ builds_lane() {
     -DTAVRIX_BUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" || true
   # The player on arm64: cross-built with Debian's aarch64 toolchain and
   # the arm64 libraries of multiarch, with the tests that run under
-  # qemu-user.
+  # qemu-user; with line tables only (-g1) as debug information, enough
+  # for a backtrace's files and lines.
   lane_step "arm64 build" build "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
     -DTAVRIX_CONVERTER_ONLY=OFF -DTAVRIX_BUILD_TESTS=ON -DTAVRIX_QT_TESTS=ON -DTAVRIX_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_UNITY_BUILD=ON || true
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || true
   # The fuzz build (clang with libFuzzer, no Qt).
   lane_step "fuzz build" build "$root/build-fuzz" -DTAVRIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ || true
-  # The arm64 package, which the package checks reproduce and lint.
-  lane_step "package build (arm64)" nice -n 19 "$root/scripts/package.sh" arm64 >"$scratch/arm64-deb" || true
+  # The arm64 package, then its checks: reprotest builds it again and
+  # compares, and lintian (scripts/test-packages.sh).
+  local deb
+  deb=$(lane_step "package build (arm64)" nice -n 19 "$root/scripts/package.sh" arm64) || true
+  lane_step "arm64 package checks" "$root/scripts/test-packages.sh" - "${deb:-none}" || true
 }
 
 # ---- The other release's lane (root only) --------------------------------------
@@ -184,14 +188,14 @@ else
   status=1
 fi
 
-# The Debian packages: reprotest builds each again and compares, lintian
-# checks them, and autopkgtest tests this machine's in a throwaway testbed
-# (scripts/test-packages.sh says how).
-await "package build (arm64)" || status=1
+# This machine's package: reprotest builds it again and compares, lintian
+# checks it, and autopkgtest tests it in a throwaway testbed
+# (scripts/test-packages.sh says how); the builds' lane has checked the
+# arm64 package alike.
 await "the $this test root" || status=1
+"$root/scripts/test-packages.sh" "${deb:-none}" - || status=1
+await "arm64 package checks" || status=1
 show_log "builds' lane" "$scratch/builds.log"
-arm64_deb=$(cat "$scratch/arm64-deb" 2>/dev/null || true)
-"$root/scripts/test-packages.sh" "${deb:-none}" "${arm64_deb:-none}" || status=1
 
 # ---- The other supported Debian release ----------------------------------
 await "the other release" || status=1
