@@ -291,14 +291,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With --benchmark_repetitions, the fastest repetition counts.
+        // With --benchmark_repetitions, the fastest repetition counts; where
+        // only the aggregates are reported, their median.
         for (const Run& run : runs) {
-            if (Stopped(run) || run.run_type != Run::RT_Iteration)
+            if (Stopped(run))
                 continue;
             const double nanoseconds = run.GetAdjustedCPUTime() * Scale(run);
-            const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
-            if (!added && nanoseconds < entry->second)
-                entry->second = nanoseconds;
+            if (run.run_type == Run::RT_Iteration) {
+                const auto [entry, added] = nanoseconds_.emplace(run.run_name.function_name, nanoseconds);
+                if (!added && nanoseconds < entry->second)
+                    entry->second = nanoseconds;
+            } else if (run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = nanoseconds;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -354,11 +359,15 @@ private:
 
     double Get(const Job& job, const char* peer) const
     {
-        const auto found = nanoseconds_.find(job.Name() + "/" + peer);
-        return found == nanoseconds_.end() ? 0.0 : found->second;
+        const std::string name = job.Name() + "/" + peer;
+        if (const auto found = nanoseconds_.find(name); found != nanoseconds_.end())
+            return found->second;
+        const auto found = medians_.find(name);
+        return found == medians_.end() ? 0.0 : found->second;
     }
 
     std::map<std::string, double> nanoseconds_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace
