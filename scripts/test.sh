@@ -87,8 +87,10 @@ builds_lane() {
 
 # ---- The other release's lane (root only) --------------------------------------
 # The other release's build root comes first, since its package build is
-# the lane's longest step; this release's test root last, which the tests'
-# lane needs only at its end.
+# the lane's longest step and starts as soon as the root is there; the test
+# roots are made beside that build (mostly a wait on the mirror): the other
+# release's first, which the lane needs after the build, then this
+# release's, which the tests' lane needs at its end.
 this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case "$this" in bookworm) other=trixie ;; trixie) other=bookworm ;; *) other= ;; esac
 if [ "$(id -u)" -eq 0 ]; then
@@ -101,13 +103,17 @@ fi
 other_lane() {
   local testbed=(nice -n 19 "${as_root[@]}" "$root/scripts/testbed.sh")
   lane_step "the $other build root" "${testbed[@]}" "$other" build >/dev/null || true
-  lane_step "the $other test root" "${testbed[@]}" "$other" test >/dev/null || true
-  lane_step "the $this test root" "${testbed[@]}" "$this" test >/dev/null || true
+  {
+    lane_step "the $other test root" "${testbed[@]}" "$other" test >/dev/null || true
+    lane_step "the $this test root" "${testbed[@]}" "$this" test >/dev/null || true
+  } &
   # Debian 13 on a Debian 12 machine, Debian 12 on a Debian 13 one: its
   # package build with the whole optimised suite, end-to-end scenarios
   # included, its lintian and autopkgtest (scripts/test-other-release.sh
-  # says how). Its suite has a display of its own.
+  # says how; scripts/testbed.sh hands it the test root once that is
+  # made). Its suite has a display of its own.
   lane_step "the other release" env TAVRIX_DISPLAY=190 "$root/scripts/test-other-release.sh" || true
+  wait
 }
 
 lanes=()

@@ -21,6 +21,7 @@
 # /var/cache/tavrix-video-player/, named after the release, the kind, the
 # architecture and a key of the mirror and the lists of packages, and made
 # again once it is a week old, so that it follows the release's updates.
+# Whoever asks for a root while another is making it waits for that one.
 # Packages are unpacked with eatmydata (mmdebstrap's own hook), which a
 # throwaway root loses nothing by.
 #
@@ -115,6 +116,10 @@ options+=(--hook-dir=/usr/share/mmdebstrap/hooks/eatmydata)
 key=$(printf '%s\n' "${lines[@]}" "${options[@]//$root/}" "$contents" | sha256sum | cut -c1-12)
 tarball="$cache/$release-$kind-$arch-$key.tar"
 mkdir -p "$cache"
+# One root of a kind is made at a time: whoever asks for it while it is
+# being made waits, then takes it.
+exec 9>"$cache/$release-$kind-$arch.lock"
+flock 9
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
   printf 'Mirror: %s\n' "${lines[@]}" >&2
   # Written beside the old one under another name, then put in its place.
